@@ -1,0 +1,31 @@
+# Dear ImGui is compiled here from Debian's source package (fetched by
+# scripts/setup.sh into KV_IMGUI_DIR) with 32-bit characters and FreeType,
+# because the binary package uses 16-bit characters and cannot hold emoji.
+if(NOT EXISTS "${KV_IMGUI_DIR}/imgui.cpp")
+  message(FATAL_ERROR "Dear ImGui sources not found in ${KV_IMGUI_DIR}; run scripts/setup.sh")
+endif()
+
+find_package(PkgConfig REQUIRED)
+find_package(Freetype REQUIRED)
+
+add_library(imgui STATIC
+  ${KV_IMGUI_DIR}/imgui.cpp
+  ${KV_IMGUI_DIR}/imgui_draw.cpp
+  ${KV_IMGUI_DIR}/imgui_tables.cpp
+  ${KV_IMGUI_DIR}/imgui_widgets.cpp
+  ${KV_IMGUI_DIR}/misc/freetype/imgui_freetype.cpp)
+target_include_directories(imgui SYSTEM PUBLIC ${KV_IMGUI_DIR} ${KV_IMGUI_DIR}/misc/freetype)
+target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE
+                                        IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+target_link_libraries(imgui PUBLIC Freetype::Freetype)
+target_compile_options(imgui PRIVATE -w)  # third-party code: its warnings are not ours
+
+# Platform and renderer backends, only for the real window.
+find_package(OpenGL REQUIRED)
+pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+add_library(imgui_backends STATIC
+  ${KV_IMGUI_DIR}/backends/imgui_impl_glfw.cpp
+  ${KV_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
+target_include_directories(imgui_backends SYSTEM PUBLIC ${KV_IMGUI_DIR}/backends)
+target_compile_options(imgui_backends PRIVATE -w)
+target_link_libraries(imgui_backends PUBLIC imgui PkgConfig::GLFW3 OpenGL::GL ${CMAKE_DL_LIBS})

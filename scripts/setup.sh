@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs everything the program and its tests need on Debian 12 and fetches
+# the Dear ImGui sources into .deps/imgui. Safe to run again: it only does what
+# is missing.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config dpkg-dev clang-format
+  # libraries
+  libglfw3-dev libgl-dev libfreetype-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libspdlog-dev libsecret-1-dev libexpected-dev
+  # fonts drawn by the window
+  fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
+  # tests: servers, TLS, display, credential store
+  libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
+  xvfb xauth x11-utils xdotool imagemagick libgl1-mesa-dri
+  dbus gnome-keyring libsecret-tools
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+src_list=/etc/apt/sources.list.d/korvendale-src.sources
+need_update=0
+if [ ! -f "$src_list" ]; then
+  # apt-get source needs a deb-src entry; keep it in a file of its own.
+  as_root tee "$src_list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  need_update=1
+fi
+
+if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
+  as_root apt-get update -qq
+fi
+if [ "${#missing[@]}" -gt 0 ]; then
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+imgui_dir="$root/.deps/imgui"
+if [ ! -f "$imgui_dir/imgui.cpp" ]; then
+  work="$(mktemp -d)"
+  (cd "$work" && apt-get source -qq imgui=1.86+ds-1 >/dev/null 2>&1 || (cd "$work" && apt-get source -qq imgui))
+  mkdir -p "$root/.deps"
+  rm -rf "$imgui_dir"
+  mv "$work"/imgui-*/ "$imgui_dir"
+  rm -rf "$work"
+fi

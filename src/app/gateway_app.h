@@ -1,0 +1,47 @@
+#pragma once
+// The application object: owns the configuration, the current tab and every
+// tab's state. Drawing lives in src/ui; this is plain state and its rules.
+
+#include <chrono>
+#include <optional>
+
+#include "app/adapters_state.h"
+#include "app/app_services.h"
+#include "app/datasets_state.h"
+#include "app/models_state.h"
+#include "app/settings_state.h"
+#include "app/status_state.h"
+#include "app/tab.h"
+#include "app/training_state.h"
+#include "config/app_config.h"
+
+namespace kv {
+
+inline constexpr std::chrono::seconds kAutoRefreshInterval{5};
+
+struct GatewayApp {
+    AppConfig config;
+    Tab tab = Tab::Status;
+    std::optional<Instant> last_auto_refresh;
+    StatusState status_state;
+    ModelsState models_state;
+    DatasetsState datasets_state;
+    TrainingState training_state;
+    AdaptersState adapters_state;
+    SettingsState settings_state;
+    AppServices services;
+
+    // Loads the configuration and builds every tab state from it.
+    explicit GatewayApp(AppServices services = AppServices::system());
+    // Builds the states from a configuration already loaded.
+    GatewayApp(AppConfig config, AppServices services);
+
+    // A click on a tab-row button.
+    void select_tab(Tab selected);
+
+    // The automatic status refresh at the start of a frame: on the Status tab,
+    // when none has run yet or the last one is at least five seconds old.
+    void auto_refresh_status();
+};
+
+}  // namespace kv

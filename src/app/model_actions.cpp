@@ -1,0 +1,1 @@
+// Placeholder until these actions are written.

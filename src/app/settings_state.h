@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "config/app_config.h"
+
+namespace kv {
+
+// Edit buffers of the Settings tab, filled once at start.
+struct SettingsState {
+    std::string core_url;
+    std::string site_url;
+    std::string models_dir;
+    std::string hf_token;
+    std::optional<std::string> message;  // display text of the last failed save
+    bool saved = false;
+    LaunchMode launch_mode = LaunchMode::Local;
+};
+
+}  // namespace kv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/records.h"
+
+namespace kv {
+
+struct TrainingState {
+    std::string base_model = "TinyLlama-1.1B";
+    std::string dataset;
+    std::uint64_t rank = 8;
+    float learning_rate = 0.0003f;
+    std::uint64_t epochs = 3;
+    std::uint64_t batch_size = 4;
+    bool running = false;  // a run was started from this window
+    std::optional<core::TrainingStatus> status;
+    std::vector<std::string> log;
+    std::optional<std::string> error;
+    std::string core_url;
+};
+
+}  // namespace kv

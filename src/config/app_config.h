@@ -1,0 +1,45 @@
+#pragma once
+// The persisted settings and their file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/api_error.h"
+#include "common/result.h"
+
+namespace kv {
+
+// Address of the operator's website; the Cloud tab opens this same address.
+inline constexpr std::string_view kSiteUrl = "https://korvendale.ai";
+inline constexpr std::string_view kDefaultCoreUrl = "http://127.0.0.1:7799";
+
+enum class LaunchMode { Local, Cloud, Mixed };
+
+// "local", "cloud" or "mixed".
+std::string_view stored_name(LaunchMode mode);
+
+struct AppConfig {
+    std::string core_url{kDefaultCoreUrl};
+    std::string site_url{kSiteUrl};
+    std::string models_dir = "./models";
+    std::optional<std::string> hf_token;
+    LaunchMode launch_mode = LaunchMode::Local;
+    std::string selected_tab = "Status";
+    bool dark_theme = true;
+
+    // Reads config.json (and the token from the credential store); any problem
+    // gives the defaults. Never fails.
+    static AppConfig load();
+
+    // Writes config.json and stores or removes the token in the credential store.
+    static Result<void, ApiError> save(const AppConfig& config);
+
+    friend bool operator==(const AppConfig&, const AppConfig&) = default;
+};
+
+// {APPDATA or "."}/korvendale-desktop/config.json; creates the folder.
+std::filesystem::path config_path();
+
+}  // namespace kv

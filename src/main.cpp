@@ -1,0 +1,137 @@
+// Start-up: the logger, the main window and the event loop.
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/gateway_app.h"
+#include "ui/fonts.h"
+#include "ui/frame.h"
+
+namespace {
+
+constexpr const char* kTitle = "Korvendale - AI Gateway";
+constexpr const char* kAppId = "Korvendale";
+constexpr int kWidth = 1200;
+constexpr int kHeight = 800;
+constexpr int kMinWidth = 800;
+constexpr int kMinHeight = 600;
+constexpr float kFontPixels = 15.0f;
+// Dear ImGui settles over a few frames after each input (a new window is
+// hidden in its first frame), so every event is followed by this many frames.
+constexpr int kFramesPerEvent = 3;
+// While a text field has the keyboard the caret blinks at this pace.
+constexpr double kCaretBlinkSeconds = 0.5;
+
+void install_logger() {
+    const char* no_color = std::getenv("NO_COLOR");
+    const bool plain = no_color != nullptr && no_color[0] != '\0';
+    auto logger = spdlog::stdout_color_mt(
+        "korvendale", plain ? spdlog::color_mode::never : spdlog::color_mode::always);
+    logger->set_level(spdlog::level::info);
+    spdlog::set_default_logger(std::move(logger));
+}
+
+std::string glfw_error_text() {
+    const char* description = nullptr;
+    glfwGetError(&description);
+    return description != nullptr ? description : "unknown GLFW error";
+}
+
+struct GlfwSession {
+    ~GlfwSession() { glfwTerminate(); }
+};
+
+// Opens the window and runs the event loop until it closes; the error text of
+// the toolkit when it cannot start.
+std::optional<std::string> run() {
+    glfwSetErrorCallback([](int code, const char* description) {
+        spdlog::error("GLFW error {}: {}", code, description);
+    });
+    if (glfwInit() == GLFW_FALSE) {
+        return "cannot initialise the window system: " + glfw_error_text();
+    }
+    GlfwSession session;
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHintString(GLFW_X11_CLASS_NAME, kAppId);
+    glfwWindowHintString(GLFW_X11_INSTANCE_NAME, kAppId);
+    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, kTitle, nullptr, nullptr);
+    if (window == nullptr) {
+        return "cannot create the window or its OpenGL context: " + glfw_error_text();
+    }
+    glfwSetWindowSizeLimits(window, kMinWidth, kMinHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(1);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of the window is remembered
+    io.LogFilename = nullptr;
+    const kv::ui::FontSet fonts = kv::ui::add_fonts(*io.Fonts, kFontPixels);
+    io.Fonts->Build();
+    kv::ui::finish_fonts(fonts);
+    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplOpenGL3_Init("#version 130");
+
+    {
+        kv::GatewayApp app;
+        int frames_left = kFramesPerEvent;
+        while (glfwWindowShouldClose(window) == GLFW_FALSE) {
+            if (frames_left == 0) {
+                if (io.WantTextInput) {
+                    glfwWaitEventsTimeout(kCaretBlinkSeconds);
+                } else {
+                    glfwWaitEvents();
+                }
+                frames_left = kFramesPerEvent;
+            } else {
+                glfwPollEvents();
+            }
+            --frames_left;
+
+            ImGui_ImplOpenGL3_NewFrame();
+            ImGui_ImplGlfw_NewFrame();
+            ImGui::NewFrame();
+            kv::ui::draw_frame(app);
+            ImGui::Render();
+
+            int width = 0;
+            int height = 0;
+            glfwGetFramebufferSize(window, &width, &height);
+            glViewport(0, 0, width, height);
+            glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+            glfwSwapBuffers(window);
+        }
+    }
+
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main() {
+    install_logger();
+    if (auto error = run()) {
+        std::fprintf(stderr, "Error running app: %s\n", error->c_str());
+        return 1;
+    }
+    return 0;
+}

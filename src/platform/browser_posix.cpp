@@ -1,0 +1,1 @@
+// Placeholder until this platform layer is written.

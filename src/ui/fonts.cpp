@@ -1,0 +1,96 @@
+#include "ui/fonts.h"
+
+#include <imgui.h>
+#include <imgui_freetype.h>
+
+#include <filesystem>
+
+namespace kv::ui {
+namespace {
+
+constexpr const char* kTextFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kSymbolFace = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
+
+constexpr ImWchar kVariationSelector16 = 0xFE0F;
+constexpr ImWchar kBullet = 0x2022;
+
+// What a user types (Latin, Latin-1, general punctuation) and the arrows of
+// the labels. Loading only these keeps the atlas small and start-up fast.
+constexpr ImWchar kTextRanges[] = {
+    0x0020, 0x00FF,  // Basic Latin, Latin-1 Supplement
+    0x2000, 0x206F,  // General Punctuation: dashes, bullet, ellipsis
+    0x2190, 0x2193,  // arrows
+    0,
+};
+
+// Exactly the pictographs the labels use.
+constexpr ImWchar kSymbolRanges[] = {
+    0x25B6,  0x25B6,   // ▶
+    0x2601,  0x2601,   // ☁
+    0x2699,  0x2699,   // ⚙
+    0x26A1,  0x26A1,   // ⚡
+    0x2705,  0x2705,   // ✅
+    0x27A1,  0x27A1,   // ➡
+    0x2B07,  0x2B07,   // ⬇
+    0x1F4BE, 0x1F4BE,  // 💾
+    0x1F4CA, 0x1F4CB,  // 📊 📋
+    0x1F4DA, 0x1F4DA,  // 📚
+    0x1F4E6, 0x1F4E6,  // 📦
+    0x1F504, 0x1F504,  // 🔄
+    0x1F50D, 0x1F50D,  // 🔍
+    0x1F525, 0x1F525,  // 🔥
+    0x1F527, 0x1F527,  // 🔧
+    0x1F680, 0x1F680,  // 🚀
+    0x1F916, 0x1F916,  // 🤖
+    0,
+};
+
+constexpr ImWchar kMaskedRanges[] = {'*', '*', kBullet, kBullet, 0};
+
+bool exists(const char* path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+ImFont* add_face(ImFontAtlas& atlas, float size, bool with_symbols) {
+    ImFontConfig config;
+    config.OversampleH = 1;
+    ImFont* font = atlas.AddFontFromFileTTF(kTextFace, size, &config, kTextRanges);
+    if (font != nullptr && with_symbols && exists(kSymbolFace)) {
+        ImFontConfig merge;
+        merge.MergeMode = true;
+        merge.OversampleH = 1;
+        atlas.AddFontFromFileTTF(kSymbolFace, size, &merge, kSymbolRanges);
+    }
+    if (font != nullptr) {
+        // The emoji presentation selector after ⚙ and ☁ takes no room.
+        atlas.AddCustomRectFontGlyph(font, kVariationSelector16, 1, 1, 0.0f);
+    }
+    return font;
+}
+
+}  // namespace
+
+FontSet add_fonts(ImFontAtlas& atlas, float pixel_size) {
+    if (!exists(kTextFace)) {
+        atlas.AddFontDefault();
+        return {};
+    }
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    FontSet fonts;
+    fonts.body = add_face(atlas, pixel_size, true);
+    fonts.heading = add_face(atlas, pixel_size * 1.4f, true);
+    ImFontConfig config;
+    fonts.masked = atlas.AddFontFromFileTTF(kTextFace, pixel_size, &config, kMaskedRanges);
+    return fonts;
+}
+
+void finish_fonts(const FontSet& fonts) {
+    if (fonts.masked != nullptr) {
+        // Dear ImGui draws a masked field with the font's '*' glyph.
+        fonts.masked->AddRemapChar('*', kBullet);
+    }
+    set_fonts(fonts);
+}
+
+}  // namespace kv::ui

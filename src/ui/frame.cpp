@@ -1,0 +1,81 @@
+#include "ui/frame.h"
+
+#include <imgui.h>
+
+#include "ui/tabs/adapters_tab.h"
+#include "ui/tabs/cloud_tab.h"
+#include "ui/tabs/datasets_tab.h"
+#include "ui/tabs/models_tab.h"
+#include "ui/tabs/settings_tab.h"
+#include "ui/tabs/status_tab.h"
+#include "ui/tabs/training_tab.h"
+#include "ui/widgets.h"
+
+namespace kv::ui {
+namespace {
+
+constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                         ImGuiWindowFlags_NoSavedSettings |
+                                         ImGuiWindowFlags_NoBringToFrontOnFocus;
+
+void draw_tab_row(GatewayApp& app) {
+    Row row;
+    for (const TabInfo& info : kTabs) {
+        const bool current = info.tab == app.tab;
+        if (filled_button(info.label,
+                          current ? std::optional<Color>(kSelectedTabFill) : std::nullopt)) {
+            app.select_tab(info.tab);
+        }
+    }
+}
+
+void draw_body(GatewayApp& app) {
+    switch (app.tab) {
+        case Tab::Status:
+            draw_status_tab(app.status_state, app.services);
+            break;
+        case Tab::Models:
+            draw_models_tab(app.models_state, app.services);
+            break;
+        case Tab::Datasets:
+            draw_datasets_tab(app.datasets_state, app.services);
+            break;
+        case Tab::Training:
+            draw_training_tab(app.training_state);
+            break;
+        case Tab::Adapters:
+            draw_adapters_tab(app.adapters_state);
+            break;
+        case Tab::Settings:
+            draw_settings_tab(app.settings_state, app.config);
+            break;
+        case Tab::Cloud:
+            draw_cloud_tab();
+            break;
+    }
+}
+
+}  // namespace
+
+void draw_frame(GatewayApp& app) {
+    ImGui::StyleColorsDark();
+    app.auto_refresh_status();
+
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    ImGui::SetNextWindowPos(viewport->WorkPos);
+    ImGui::SetNextWindowSize(viewport->WorkSize);
+    ImGui::Begin("##gateway", nullptr, kPanelFlags);
+
+    // Top panel: the tab row. The body below is drawn after it, so a click
+    // shows the new tab's body in the same frame.
+    draw_tab_row(app);
+    ImGui::Separator();
+
+    ImGui::BeginChild("##central", ImVec2(0.0f, 0.0f), false);
+    draw_body(app);
+    ImGui::EndChild();
+
+    ImGui::End();
+}
+
+}  // namespace kv::ui

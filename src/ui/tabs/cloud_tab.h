@@ -1,0 +1,7 @@
+#pragma once
+
+namespace kv::ui {
+
+void draw_cloud_tab();
+
+}  // namespace kv::ui

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/app_services.h"
+#include "app/datasets_state.h"
+
+namespace kv::ui {
+
+void draw_datasets_tab(DatasetsState& state, const AppServices& services);
+
+}  // namespace kv::ui

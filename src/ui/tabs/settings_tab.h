@@ -1,0 +1,10 @@
+#pragma once
+
+#include "app/settings_state.h"
+#include "config/app_config.h"
+
+namespace kv::ui {
+
+void draw_settings_tab(SettingsState& state, AppConfig& config);
+
+}  // namespace kv::ui

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "app/training_state.h"
+
+namespace kv::ui {
+
+void draw_training_tab(TrainingState& state);
+
+}  // namespace kv::ui

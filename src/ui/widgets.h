@@ -1,0 +1,81 @@
+#pragma once
+// The few widgets the tab bodies draw with. Each draws through Dear ImGui and,
+// when a test asks for it, records what it drew (see draw_record.h).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/draw_record.h"
+
+struct ImFont;
+
+namespace kv::ui {
+
+// Fonts the widgets use; null members fall back to the current font.
+struct FontSet {
+    ImFont* body = nullptr;
+    ImFont* heading = nullptr;
+    ImFont* masked = nullptr;  // draws a bullet for every character of a masked field
+};
+void set_fonts(const FontSet& fonts);
+
+void heading(std::string_view text);
+void label(std::string_view text);
+void colored_label(Color color, std::string_view text);
+void separator();
+
+// True in the frame the button is clicked.
+bool button(std::string_view text);
+// A button with a fill colour of its own; nullopt fill means fully transparent.
+bool filled_button(std::string_view text, std::optional<Color> fill);
+
+// Single-line fields. `id` is unique within the tab and is not drawn. Enter
+// does nothing special.
+void text_field(std::string_view id, std::string& value);
+void masked_field(std::string_view id, std::string& value);
+
+// True when clicked.
+bool radio(std::string_view text, bool selected);
+
+// Horizontal sliders with their text drawn after them; typed values are clamped.
+void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max);
+void slider_float(std::string_view text, float& value, float min, float max,
+                  const char* format = "%.3g");
+
+// A bar of the full available width, filled to `fraction` (0 to 1), with `text` on it.
+void progress_bar(float fraction, std::string_view text);
+
+// Widgets between begin and end are placed left to right on one line.
+class Row {
+public:
+    Row();
+    ~Row();
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+};
+
+// A vertical scroll area of the default sizing: as tall as its content,
+// limited by the height still free.
+class ScrollArea {
+public:
+    explicit ScrollArea(std::string_view id);
+    ~ScrollArea();
+    ScrollArea(const ScrollArea&) = delete;
+    ScrollArea& operator=(const ScrollArea&) = delete;
+
+private:
+    unsigned id_ = 0;
+};
+
+// Makes the widget ids inside unique, for repeated rows.
+class IdScope {
+public:
+    explicit IdScope(int index);
+    ~IdScope();
+    IdScope(const IdScope&) = delete;
+    IdScope& operator=(const IdScope&) = delete;
+};
+
+}  // namespace kv::ui

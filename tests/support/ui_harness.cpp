@@ -1,0 +1,212 @@
+#include "support/ui_harness.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <cstdio>
+
+#include "ui/frame.h"
+#include "ui/widgets.h"
+
+namespace kv::test {
+namespace {
+
+constexpr float kWidth = 1200.0f;
+constexpr float kHeight = 800.0f;
+
+std::string color_text(const ui::Color& c, char open, char close) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%c%d,%d,%d%c", open, c.r, c.g, c.b, close);
+    return buffer;
+}
+
+bool matches(const ui::DrawnItem& item, std::string_view text) {
+    switch (item.kind) {
+        case ui::ItemKind::Button:
+        case ui::ItemKind::Radio:
+            return item.text == text;
+        case ui::ItemKind::TextField:
+        case ui::ItemKind::PasswordField:
+        case ui::ItemKind::Slider:
+            return item.id == text;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+UiHarness::UiHarness(GatewayApp& app) : draw_([&app] { ui::draw_frame(app); }) { init(); }
+
+UiHarness::UiHarness(std::function<void()> body)
+    : draw_([body = std::move(body)] {
+          ImGui::SetNextWindowPos(ImVec2(0, 0));
+          ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+          ImGui::Begin("##body", nullptr,
+                       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+          body();
+          ImGui::End();
+      }) {
+    init();
+}
+
+void UiHarness::init() {
+    context_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.DisplaySize = ImVec2(kWidth, kHeight);
+    io.DeltaTime = 1.0f / 60.0f;
+    for (int key = 0; key < ImGuiKey_COUNT; ++key) {
+        io.KeyMap[key] = key;
+    }
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    io.Fonts->AddFontDefault();
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ui::set_fonts({});
+}
+
+UiHarness::~UiHarness() {
+    ui::set_recorder(nullptr);
+    ImGui::DestroyContext(context_);
+}
+
+const ui::FrameRecord& UiHarness::frame() {
+    ImGui::SetCurrentContext(context_);
+    record_.items.clear();
+    ui::set_recorder(&record_);
+    ImGui::NewFrame();
+    draw_();
+    ImGui::Render();
+    ui::set_recorder(nullptr);
+    return record_;
+}
+
+const ui::DrawnItem* UiHarness::find(std::string_view text, int nth) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int seen = 0;
+        for (const auto& item : record_.items) {
+            if (matches(item, text) && seen++ == nth) {
+                return &item;
+            }
+        }
+        frame();  // nothing drawn yet, or the widget appears a frame later
+    }
+    return nullptr;
+}
+
+const ui::FrameRecord& UiHarness::press(std::string_view text, int nth, bool ctrl) {
+    const ui::DrawnItem* item = find(text, nth);
+    if (item == nullptr) {
+        ADD_FAILURE() << "no widget \"" << text << "\" (#" << nth << ") is drawn";
+        return record_;
+    }
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((item->rect.x0 + item->rect.x1) / 2, (item->rect.y0 + item->rect.y1) / 2);
+    io.KeyCtrl = ctrl;
+    frame();
+    io.MouseDown[0] = true;
+    frame();
+    io.MouseDown[0] = false;
+    frame();
+    io.KeyCtrl = false;
+    return record_;
+}
+
+const ui::FrameRecord& UiHarness::click(std::string_view text, int nth) {
+    return press(text, nth, false);
+}
+
+const ui::FrameRecord& UiHarness::ctrl_click(std::string_view text, int nth) {
+    return press(text, nth, true);
+}
+
+const ui::FrameRecord& UiHarness::type(std::string_view text) {
+    ImGui::SetCurrentContext(context_);
+    ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
+    return frame();
+}
+
+const ui::FrameRecord& UiHarness::type_into(std::string_view id, std::string_view text) {
+    click(id);
+    return type(text);
+}
+
+const ui::FrameRecord& UiHarness::press_key(int imgui_key) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.KeysDown[imgui_key] = true;
+    frame();
+    io.KeysDown[imgui_key] = false;
+    return frame();
+}
+
+std::vector<std::string> describe(const ui::FrameRecord& record) {
+    std::vector<std::string> lines;
+    for (const auto& item : record.items) {
+        switch (item.kind) {
+            case ui::ItemKind::Heading:
+                lines.push_back("heading " + item.text);
+                break;
+            case ui::ItemKind::Label:
+                lines.push_back(item.color ? "label" + color_text(*item.color, '(', ')') + " " +
+                                                 item.text
+                                           : "label " + item.text);
+                break;
+            case ui::ItemKind::Separator:
+                lines.emplace_back("separator");
+                break;
+            case ui::ItemKind::Button:
+                lines.push_back(item.color && item.color->a != 0
+                                    ? "button" + color_text(*item.color, '[', ']') + " " + item.text
+                                    : "button " + item.text);
+                break;
+            case ui::ItemKind::TextField:
+                lines.push_back("field " + item.text);
+                break;
+            case ui::ItemKind::PasswordField:
+                lines.push_back("masked " + item.text);
+                break;
+            case ui::ItemKind::Radio:
+                lines.push_back((item.selected ? "radio* " : "radio ") + item.text);
+                break;
+            case ui::ItemKind::Slider: {
+                char value[64];
+                std::snprintf(value, sizeof value, "%g", item.value);
+                lines.push_back("slider " + item.text + " = " + value);
+                break;
+            }
+            case ui::ItemKind::ProgressBar:
+                lines.push_back("bar " + item.text);
+                break;
+            case ui::ItemKind::RowBegin:
+                lines.emplace_back("row{");
+                break;
+            case ui::ItemKind::RowEnd:
+                lines.emplace_back("}row");
+                break;
+            case ui::ItemKind::ScrollBegin:
+                lines.emplace_back("scroll{");
+                break;
+            case ui::ItemKind::ScrollEnd:
+                lines.emplace_back("}scroll");
+                break;
+        }
+    }
+    return lines;
+}
+
+std::vector<std::string> texts_of(const ui::FrameRecord& record, ui::ItemKind kind) {
+    std::vector<std::string> texts;
+    for (const auto& item : record.items) {
+        if (item.kind == kind) {
+            texts.push_back(item.text);
+        }
+    }
+    return texts;
+}
+
+}  // namespace kv::test

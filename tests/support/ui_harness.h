@@ -1,0 +1,66 @@
+#pragma once
+// Runs frames of the user interface with no window and no renderer, reads back
+// what each frame drew and presses widgets by their text.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/gateway_app.h"
+#include "ui/draw_record.h"
+
+struct ImGuiContext;
+
+namespace kv::test {
+
+class UiHarness {
+public:
+    // Draws whole application frames (tab row and current body).
+    explicit UiHarness(GatewayApp& app);
+    // Draws `body` alone inside a full-size window, as a tab body is drawn.
+    explicit UiHarness(std::function<void()> body);
+    ~UiHarness();
+    UiHarness(const UiHarness&) = delete;
+    UiHarness& operator=(const UiHarness&) = delete;
+
+    // Runs one frame and returns what it drew.
+    const ui::FrameRecord& frame();
+    // The record of the last frame run.
+    const ui::FrameRecord& last() const { return record_; }
+
+    // Moves the pointer onto the n-th widget (button, radio, field, slider)
+    // drawn with this text (fields and sliders also match their id), presses
+    // and releases it, and returns the record of the frame in which the click
+    // was reported. Fails the test when no such widget is drawn.
+    const ui::FrameRecord& click(std::string_view text, int nth = 0);
+    // Clicks the field with this id, types the text (UTF-8) and runs a frame.
+    const ui::FrameRecord& type_into(std::string_view id, std::string_view text);
+    // Like click, with Ctrl held: turns a slider into its value box.
+    const ui::FrameRecord& ctrl_click(std::string_view text, int nth = 0);
+    // Presses and releases a key (an ImGuiKey_ value) over two frames.
+    const ui::FrameRecord& press_key(int imgui_key);
+    // Types UTF-8 text into whatever has the keyboard and runs a frame.
+    const ui::FrameRecord& type(std::string_view text);
+
+private:
+    void init();
+    const ui::DrawnItem* find(std::string_view text, int nth);
+    const ui::FrameRecord& press(std::string_view text, int nth, bool ctrl);
+
+    std::function<void()> draw_;
+    ImGuiContext* context_ = nullptr;
+    ui::FrameRecord record_;
+};
+
+// One line per drawn item, for comparing a frame with an expected layout:
+// "heading T", "label T", "label(255,0,0) T", "separator", "button T",
+// "button[60,60,80] T" (filled), "field T", "masked T", "radio T" or
+// "radio* T" (selected), "slider T = V", "bar T", "row{", "}row",
+// "scroll{", "}scroll".
+std::vector<std::string> describe(const ui::FrameRecord& record);
+
+// The texts of all items of one kind, in drawing order.
+std::vector<std::string> texts_of(const ui::FrameRecord& record, ui::ItemKind kind);
+
+}  // namespace kv::test

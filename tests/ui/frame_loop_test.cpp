@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "app/gateway_app.h"
+#include "support/ui_harness.h"
+
+namespace kv {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A clock the test moves by hand and a probe that counts its calls.
+struct FakeWorld {
+    Instant now{};
+    int refreshes = 0;
+
+    AppServices services() {
+        AppServices s;
+        s.now = [this] { return now; };
+        s.refresh_status = [this](StatusState&) { ++refreshes; };
+        return s;
+    }
+};
+
+AppConfig config_with_tab(std::string tab) {
+    AppConfig config;
+    config.selected_tab = std::move(tab);
+    return config;
+}
+
+TEST(FrameLoop, StoredTabChoosesTheStartTab) {
+    const struct {
+        const char* stored;
+        Tab expected;
+    } cases[] = {
+        {"Training", Tab::Training}, {"Fine-tune", Tab::Status}, {"settings", Tab::Status},
+        {"", Tab::Status},           {"Cloud", Tab::Cloud},      {"Adapters", Tab::Adapters},
+    };
+    for (const auto& c : cases) {
+        FakeWorld world;
+        GatewayApp app(config_with_tab(c.stored), world.services());
+        EXPECT_EQ(app.tab, c.expected) << c.stored;
+        EXPECT_EQ(app.config.selected_tab, c.stored) << "kept as loaded";
+    }
+}
+
+TEST(FrameLoop, CurrentTabButtonIsTheOnlyFilledOne) {
+    FakeWorld world;
+    GatewayApp app(config_with_tab("Datasets"), world.services());
+    test::UiHarness ui(app);
+    const auto lines = test::describe(ui.frame());
+    const std::vector<std::string> row(lines.begin(), lines.begin() + 9);
+    EXPECT_EQ(row, (std::vector<std::string>{
+                       "row{", "button 📊 Status", "button 🤖 Models",
+                       "button[60,60,80] 📚 Datasets", "button ⚙️ Fine-tune", "button 🔧 Adapters",
+                       "button ⚙️ Settings", "button ☁️ Cloud", "}row"}));
+}
+
+TEST(FrameLoop, TabClickSwitchesAndStoresTheNameInMemoryOnly) {
+    FakeWorld world;
+    GatewayApp app(config_with_tab("Status"), world.services());
+    test::UiHarness ui(app);
+    ui.click("⚙️ Fine-tune");
+    EXPECT_EQ(app.tab, Tab::Training);
+    EXPECT_EQ(app.config.selected_tab, "Training");
+    EXPECT_EQ(test::describe(ui.frame())[4], "button[60,60,80] ⚙️ Fine-tune");
+}
+
+TEST(FrameLoop, StatusRefreshRunsOnEntryThenEveryFiveSeconds) {
+    FakeWorld world;
+    GatewayApp app(config_with_tab("Status"), world.services());
+    test::UiHarness ui(app);
+
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 1) << "first frame on the Status tab refreshes";
+    world.now += 4900ms;
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 1);
+    world.now += 100ms;
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 2) << "five whole seconds after the last one";
+
+    // A click on the Status button itself makes the next frame refresh again.
+    ui.click("📊 Status");
+    EXPECT_EQ(world.refreshes, 2);
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 3);
+}
+
+TEST(FrameLoop, NoAutomaticRefreshAwayFromStatus) {
+    FakeWorld world;
+    GatewayApp app(config_with_tab("Models"), world.services());
+    test::UiHarness ui(app);
+    for (int i = 0; i < 5; ++i) {
+        world.now += 6s;
+        ui.frame();
+    }
+    EXPECT_EQ(world.refreshes, 0);
+    ui.click("📊 Status");
+    EXPECT_EQ(world.refreshes, 0) << "the click frame draws the tab before any refresh";
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 1) << "the next frame refreshes";
+}
+
+}  // namespace
+}  // namespace kv
