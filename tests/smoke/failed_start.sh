@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Without a display the program reports one line on standard error and exits 1.
+set -euo pipefail
+program="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY APPDATA="$work" NO_COLOR=1 "$program" >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 1 ] || { echo "exit status $status, expected 1"; exit 1; }
+lines="$(wc -l <"$work/err")"
+[ "$lines" -eq 1 ] || { echo "expected one line on stderr, got $lines:"; cat "$work/err"; exit 1; }
+grep -q '^Error running app: ' "$work/err" || { echo "unexpected stderr:"; cat "$work/err"; exit 1; }
+echo "stderr: $(cat "$work/err")"

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the real program on the test display, finds its window by title and
+# checks the window's size, class and minimum size; then stops it.
+#   window_smoke.sh path/to/korvendale [screenshot.png]
+set -euo pipefail
+program="$1"
+shot="${2:-}"
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run inside scripts/test-session.sh"; exit 1; }
+
+work="$(mktemp -d)"
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+APPDATA="$work" NO_COLOR=1 "$program" >"$work/out.log" 2>"$work/err.log" &
+pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "program exited early:"; cat "$work/err.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window titled 'Korvendale - AI Gateway' appeared"; exit 1; }
+
+geometry="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+[ "$geometry" = "1200x800" ] || { echo "window is $geometry, expected 1200x800"; exit 1; }
+
+wm_class="$(xprop -id "$window" WM_CLASS)"
+case "$wm_class" in
+  *'"Korvendale"'*) ;;
+  *) echo "unexpected window class: $wm_class"; exit 1 ;;
+esac
+
+hints="$(xprop -id "$window" WM_NORMAL_HINTS)"
+echo "$hints" | grep -q "program specified minimum size: 800 by 600" \
+  || { echo "minimum size is not 800 by 600:"; echo "$hints"; exit 1; }
+
+if [ -n "$shot" ]; then
+  sleep 0.5
+  import -window root "$shot"
+fi
+
+[ ! -e "$work/korvendale-desktop/config.json" ] || { echo "start-up wrote a configuration file"; exit 1; }
+[ ! -e imgui.ini ] && [ ! -e "$work/imgui.ini" ] || { echo "imgui.ini was written"; exit 1; }
+echo "window $window: $geometry, $wm_class"
