@@ -1,0 +1,296 @@
+#include "common/strict_json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace kv::json {
+
+Result<Json, DecodeError> parse_strict(std::string_view text) {
+    // One set of keys per open object; a key seen twice marks the text bad.
+    std::vector<std::set<std::string>> open_objects;
+    bool duplicate = false;
+    std::string duplicate_key;
+    Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+                open_objects.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+                if (!open_objects.empty())
+                    open_objects.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (!open_objects.empty() && parsed.is_string()) {
+                    const auto& key = parsed.get_ref<const std::string&>();
+                    if (!open_objects.back().insert(key).second && !duplicate) {
+                        duplicate = true;
+                        duplicate_key = key;
+                    }
+                }
+                break;
+            default:
+                break;
+        }
+        return true;
+    };
+    Json value = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
+    if (value.is_discarded())
+        return fail(DecodeError{"malformed JSON"});
+    if (duplicate)
+        return fail(DecodeError{"duplicate field `" + duplicate_key + "`"});
+    return value;
+}
+
+std::string type_name(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned:
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "an unsupported value";
+    }
+}
+
+namespace {
+
+float narrow(double value) {
+    // Out-of-range values become infinite rather than undefined.
+    constexpr double max = std::numeric_limits<float>::max();
+    if (value > max)
+        return std::numeric_limits<float>::infinity();
+    if (value < -max)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+RecordReader::RecordReader(const Json& value, std::span<const std::string_view> fields,
+                           std::size_t required)
+    : value_(value), fields_(fields) {
+    if (value.is_object())
+        return;
+    if (!value.is_array()) {
+        reject("invalid type: " + type_name(value) + ", expected an object or an array");
+    } else if (value.size() < required) {
+        reject("array of " + std::to_string(value.size()) + " values, expected at least " +
+               std::to_string(required));
+    } else if (value.size() > fields.size()) {
+        reject("array of " + std::to_string(value.size()) + " values, expected at most " +
+               std::to_string(fields.size()));
+    }
+}
+
+void RecordReader::reject(std::string text) {
+    if (!error_)
+        error_ = DecodeError{std::move(text)};
+}
+
+void RecordReader::wrong_type(std::string_view key, const Json& value, std::string_view expected) {
+    reject("invalid type: " + type_name(value) + ", expected " + std::string(expected) + " for `" +
+           std::string(key) + "`");
+}
+
+void RecordReader::missing(std::string_view key) {
+    reject("missing field `" + std::string(key) + "`");
+}
+
+void RecordReader::null_value(std::string_view key) {
+    wrong_type(key, Json(nullptr), "a value");
+}
+
+const Json* RecordReader::find(std::string_view key) {
+    if (error_)
+        return nullptr;
+    if (value_.is_object()) {
+        auto it = value_.find(key);
+        return it == value_.end() ? nullptr : &*it;
+    }
+    auto pos = std::find(fields_.begin(), fields_.end(), key);
+    if (pos == fields_.end()) {
+        reject("unknown field `" + std::string(key) + "` in the record's table");
+        return nullptr;
+    }
+    auto index = static_cast<std::size_t>(pos - fields_.begin());
+    return index < value_.size() ? &value_[index] : nullptr;
+}
+
+RecordReader::Slot RecordReader::slot(std::string_view key, const Json*& out) {
+    out = find(key);
+    if (out == nullptr)
+        return Slot::Missing;
+    return out->is_null() ? Slot::Null : Slot::Present;
+}
+
+std::string RecordReader::required_string(std::string_view key) {
+    const Json* v = nullptr;
+    switch (slot(key, v)) {
+        case Slot::Missing:
+            missing(key);
+            return {};
+        case Slot::Null:
+            null_value(key);
+            return {};
+        case Slot::Present:
+            break;
+    }
+    if (!v->is_string()) {
+        wrong_type(key, *v, "a string");
+        return {};
+    }
+    return v->get<std::string>();
+}
+
+std::string RecordReader::string_or(std::string_view key, std::string fallback) {
+    const Json* v = nullptr;
+    if (slot(key, v) == Slot::Missing)
+        return fallback;
+    return required_string(key);
+}
+
+std::optional<std::string> RecordReader::optional_string(std::string_view key) {
+    const Json* v = nullptr;
+    if (slot(key, v) != Slot::Present)
+        return std::nullopt;
+    if (!v->is_string()) {
+        wrong_type(key, *v, "a string");
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+bool RecordReader::bool_or(std::string_view key, bool fallback) {
+    const Json* v = nullptr;
+    switch (slot(key, v)) {
+        case Slot::Missing:
+            return fallback;
+        case Slot::Null:
+            null_value(key);
+            return fallback;
+        case Slot::Present:
+            break;
+    }
+    if (!v->is_boolean()) {
+        wrong_type(key, *v, "a boolean");
+        return fallback;
+    }
+    return v->get<bool>();
+}
+
+std::optional<std::uint64_t> RecordReader::optional_u64(std::string_view key) {
+    const Json* v = nullptr;
+    if (slot(key, v) != Slot::Present)
+        return std::nullopt;
+    if (v->is_number_unsigned())
+        return v->get<std::uint64_t>();
+    if (v->is_number_integer()) {
+        auto signed_value = v->get<std::int64_t>();
+        if (signed_value >= 0)
+            return static_cast<std::uint64_t>(signed_value);
+        reject("invalid value: negative integer, expected a non-negative integer for `" +
+               std::string(key) + "`");
+        return std::nullopt;
+    }
+    if (v->is_number_float()) {
+        reject("invalid type: a fractional number, expected a non-negative integer for `" +
+               std::string(key) + "`");
+        return std::nullopt;
+    }
+    wrong_type(key, *v, "a non-negative integer");
+    return std::nullopt;
+}
+
+std::optional<double> RecordReader::optional_double(std::string_view key) {
+    const Json* v = nullptr;
+    if (slot(key, v) != Slot::Present)
+        return std::nullopt;
+    if (!v->is_number()) {
+        wrong_type(key, *v, "a number");
+        return std::nullopt;
+    }
+    return v->get<double>();
+}
+
+std::optional<float> RecordReader::optional_float(std::string_view key) {
+    std::optional<double> wide = optional_double(key);
+    if (!wide)
+        return std::nullopt;
+    return narrow(*wide);
+}
+
+double RecordReader::double_or(std::string_view key, double fallback) {
+    const Json* v = nullptr;
+    switch (slot(key, v)) {
+        case Slot::Missing:
+            return fallback;
+        case Slot::Null:
+            null_value(key);
+            return fallback;
+        case Slot::Present:
+            break;
+    }
+    if (!v->is_number()) {
+        wrong_type(key, *v, "a number");
+        return fallback;
+    }
+    return v->get<double>();
+}
+
+float RecordReader::float_or(std::string_view key, float fallback) {
+    return narrow(double_or(key, static_cast<double>(fallback)));
+}
+
+std::optional<std::vector<std::string>> RecordReader::read_string_list(std::string_view key,
+                                                                       const Json& value) {
+    if (!value.is_array()) {
+        wrong_type(key, value, "an array of strings");
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    out.reserve(value.size());
+    for (const Json& element : value) {
+        if (!element.is_string()) {
+            wrong_type(key, element, "a string in the list");
+            return std::nullopt;
+        }
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
+std::vector<std::string> RecordReader::required_string_list(std::string_view key) {
+    const Json* v = nullptr;
+    switch (slot(key, v)) {
+        case Slot::Missing:
+            missing(key);
+            return {};
+        case Slot::Null:
+            null_value(key);
+            return {};
+        case Slot::Present:
+            break;
+    }
+    return read_string_list(key, *v).value_or(std::vector<std::string>{});
+}
+
+std::vector<std::string> RecordReader::string_list_or_empty(std::string_view key) {
+    const Json* v = nullptr;
+    if (slot(key, v) == Slot::Missing)
+        return {};
+    return required_string_list(key);
+}
+
+}  // namespace kv::json
