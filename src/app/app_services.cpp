@@ -1,10 +1,12 @@
 #include "app/app_services.h"
 
+#include "app/status_actions.h"
+
 namespace kv {
 
 AppServices AppServices::system() {
     AppServices services;
-    // The status probe is wired in here once it exists.
+    services.refresh_status = [](StatusState& state) { kv::refresh_status(state); };
     return services;
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// The Status tab's action: a new snapshot of the machine's readiness.
+
+#include <functional>
+
+#include "app/status_state.h"
+#include "common/clock.h"
+#include "probe/system_status.h"
+
+namespace kv {
+
+// Stores the snapshot `take_snapshot` gives, replacing the old one whole, then
+// sets last_refresh to `now()` as it is when the snapshot is stored.
+void refresh_status(StatusState& state, const std::function<probe::SystemStatus()>& take_snapshot,
+                    const std::function<Instant()>& now);
+
+// The program's refresh: physical memory and the GPU probe of this machine,
+// timed by the monotonic clock.
+void refresh_status(StatusState& state);
+
+}  // namespace kv

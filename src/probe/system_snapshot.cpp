@@ -1,0 +1,30 @@
+#include "probe/system_snapshot.h"
+
+#include "platform/memory.h"
+#include "probe/detect_gpu.h"
+
+namespace kv::probe {
+
+SystemStatus make_system_status(const GpuInfo& gpu, std::uint64_t total_bytes,
+                                std::uint64_t available_bytes) {
+    constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
+    const std::uint64_t used_bytes =
+        available_bytes > total_bytes ? 0 : total_bytes - available_bytes;
+    return SystemStatus{
+        gpu.name,
+        gpu.vendor,
+        gpu.detected,
+        gpu.vram_total_mb,
+        gpu.vram_used_mb,
+        static_cast<double>(total_bytes) / kBytesPerMegabyte,
+        static_cast<double>(used_bytes) / kBytesPerMegabyte,
+    };
+}
+
+SystemStatus take_system_status(const std::filesystem::path& root) {
+    // Memory first, so that it describes the moment before the tools run.
+    const platform::PhysicalMemory memory = platform::physical_memory();
+    return make_system_status(detect_gpu(root), memory.total_bytes, memory.available_bytes);
+}
+
+}  // namespace kv::probe
