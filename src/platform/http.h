@@ -26,6 +26,9 @@ struct HttpRequest {
     std::size_t max_body_bytes = std::size_t{64} << 20;
     // Read the body only for a 2xx status; other bodies are never read.
     bool read_body_on_success_only = true;
+    // Return as soon as the head is in: the body is never read, whatever the
+    // status, and its failures cannot fail the request.
+    bool skip_body = false;
 };
 
 struct HttpResponse {

@@ -1,1 +1,256 @@
-// Placeholder until this platform layer is written.
+// Blocking HTTP requests on libcurl. Each call makes its own easy handle and
+// drives it through a multi handle, so that the wait for the response head and
+// the reading of the body have deadlines of their own.
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "platform/http.h"
+
+namespace kv::platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void global_init() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct CurlStringDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, ListDeleter>;
+
+// The state one transfer's callbacks share with the loop that drives it.
+struct Transfer {
+    CURL* easy = nullptr;
+    const HttpRequest* request = nullptr;
+    std::string body;
+    int status = 0;
+    bool head_done = false;
+    SteadyClock::time_point head_done_at;
+    bool stopped_after_head = false;  // the body was not wanted
+    bool body_too_long = false;
+};
+
+bool is_success(int status) {
+    return status >= 200 && status <= 299;
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    std::string_view line(data, length);
+    if (line != "\r\n" && line != "\n")
+        return length;
+    // A blank line ends a head; a 1xx head is followed by the final one.
+    long code = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    if (code >= 100 && code < 200)
+        return length;
+    t->status = static_cast<int>(code);
+    t->head_done = true;
+    t->head_done_at = SteadyClock::now();
+    const HttpRequest& r = *t->request;
+    if (r.skip_body || (r.read_body_on_success_only && !is_success(t->status))) {
+        t->stopped_after_head = true;
+        return 0;  // ends the transfer here
+    }
+    return length;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (t->body.size() + length > t->request->max_body_bytes) {
+        t->body_too_long = true;
+        return 0;
+    }
+    t->body.append(data, length);
+    return length;
+}
+
+HttpError error(HttpError::Kind kind, const std::string& url, std::string detail) {
+    return HttpError{kind, url, std::move(detail)};
+}
+
+// Parses the URL strictly: a scheme is required and nothing is guessed.
+Result<UrlHandle, HttpError> parse_url(const std::string& text) {
+    UrlHandle url(curl_url());
+    if (!url)
+        return fail(error(HttpError::Kind::InvalidUrl, "", "out of memory"));
+    CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
+    if (rc != CURLUE_OK) {
+        return fail(error(HttpError::Kind::InvalidUrl, "", curl_url_strerror(rc)));
+    }
+    char* scheme_raw = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme_raw, 0) != CURLUE_OK) {
+        return fail(error(HttpError::Kind::InvalidUrl, "", "no scheme"));
+    }
+    std::unique_ptr<char, CurlStringDeleter> scheme(scheme_raw);
+    std::string_view s(scheme.get());
+    if (s != "http" && s != "https") {
+        return fail(error(HttpError::Kind::InvalidUrl, "", "scheme is not http or https"));
+    }
+    return url;
+}
+
+std::string url_text(CURLU* url) {
+    char* raw = nullptr;
+    if (curl_url_get(url, CURLUPART_URL, &raw, 0) != CURLUE_OK)
+        return {};
+    std::unique_ptr<char, CurlStringDeleter> owned(raw);
+    return owned.get();
+}
+
+}  // namespace
+
+Result<HttpResponse, HttpError> send(const HttpRequest& request) {
+    global_init();
+
+    auto parsed = parse_url(request.url);
+    if (!parsed)
+        return fail(parsed.error());
+    UrlHandle url = std::move(*parsed);
+    const std::string shown_url = url_text(url.get());
+
+    EasyHandle easy(curl_easy_init());
+    MultiHandle multi(curl_multi_init());
+    if (!easy || !multi) {
+        return fail(error(HttpError::Kind::Send, shown_url, "cannot create a transfer"));
+    }
+
+    Transfer t;
+    t.easy = easy.get();
+    t.request = &request;
+
+    CURL* e = easy.get();
+    curl_easy_setopt(e, CURLOPT_CURLU, url.get());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<std::int64_t>(request.head_timeout.count(), 1)));
+    if (!request.ca_file.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
+
+    // curl's own additions that would change what is sent: a form Content-Type
+    // on every POST and "Expect: 100-continue" on larger bodies.
+    HeaderList headers;
+    auto add_header = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        if (next != nullptr) {
+            (void)headers.release();
+            headers.reset(next);
+        }
+    };
+    for (const auto& [name, value] : request.headers)
+        add_header(name + ": " + value);
+    if (request.method == "POST") {
+        const std::string& body = request.body ? *request.body : std::string();
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+        bool has_type = std::any_of(
+            request.headers.begin(), request.headers.end(),
+            [](const auto& h) { return curl_strequal(h.first.c_str(), "Content-Type") != 0; });
+        if (!has_type)
+            add_header("Content-Type:");
+        add_header("Expect:");
+    } else if (request.method != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
+
+    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+        return fail(error(HttpError::Kind::Send, shown_url, "cannot start the transfer"));
+    }
+
+    const auto started = SteadyClock::now();
+    bool head_timed_out = false;
+    bool body_timed_out = false;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        CURLMcode mc = curl_multi_perform(multi.get(), &running);
+        if (mc != CURLM_OK) {
+            result = CURLE_SEND_ERROR;
+            break;
+        }
+        int queued = 0;
+        bool finished = false;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                result = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished || running == 0)
+            break;
+
+        const auto deadline =
+            t.head_done ? t.head_done_at + request.body_timeout : started + request.head_timeout;
+        const auto now = SteadyClock::now();
+        if (now >= deadline) {
+            (t.head_done ? body_timed_out : head_timed_out) = true;
+            break;
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                    std::chrono::milliseconds(1);
+        int wait_ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 1000));
+        curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr);
+    }
+    curl_multi_remove_handle(multi.get(), e);
+
+    if (head_timed_out) {
+        return fail(error(HttpError::Kind::Send, shown_url, "no response head in time"));
+    }
+    if (body_timed_out) {
+        return fail(error(HttpError::Kind::BodyTimeout, shown_url, "body not complete in time"));
+    }
+    if (t.stopped_after_head)
+        return HttpResponse{t.status, {}};
+    if (t.body_too_long) {
+        return fail(error(HttpError::Kind::Body, shown_url, "body longer than allowed"));
+    }
+    if (result != CURLE_OK) {
+        auto kind = t.head_done ? HttpError::Kind::Body : HttpError::Kind::Send;
+        return fail(error(kind, shown_url, curl_easy_strerror(result)));
+    }
+    if (!t.head_done) {
+        // A finished transfer always had a head; keep the status it reports.
+        long code = 0;
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
+        t.status = static_cast<int>(code);
+    }
+    return HttpResponse{t.status, std::move(t.body)};
+}
+
+}  // namespace kv::platform
