@@ -1,9 +1,74 @@
 #include "ui/tabs/model_search_section.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "app/search_actions.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
+namespace {
 
-void draw_model_search_section(ModelsState&, const AppServices&) {}
+constexpr std::size_t kDescriptionBytes = 100;
+
+// The description as shown under its row: whole when it fits in 100 bytes,
+// otherwise cut there (back to the start of a character the cut would split)
+// and followed by "...".
+std::string shown_description(std::string_view text) {
+    if (text.size() <= kDescriptionBytes) {
+        return "  " + std::string(text);
+    }
+    std::size_t cut = kDescriptionBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return "  " + std::string(text.substr(0, cut)) + "...";
+}
+
+}  // namespace
+
+void draw_model_search_section(ModelsState& state, const AppServices& services) {
+    heading("🤖 Model Search — HuggingFace");
+    {
+        Row row;
+        label("Search:");
+        text_field("model_query", state.query);
+        if (button("🔍 Search")) {
+            run_model_search(state, services.hub);
+        }
+    }
+    if (state.hub_error) {
+        colored_label(kRed, *state.hub_error);
+    }
+    if (state.hub_results.empty()) {
+        return;
+    }
+    separator();
+    label("Found " + std::to_string(state.hub_results.size()) + " models:");
+    ScrollArea area("model_results");
+    // A download may refresh the local list but never touches the results, so
+    // the rows stay valid while they are drawn.
+    for (std::size_t i = 0; i < state.hub_results.size(); ++i) {
+        IdScope scope(static_cast<int>(i));
+        const hub::HuggingFaceModel& model = state.hub_results[i];
+        bool download = false;
+        {
+            Row row;
+            label("📦 " + model.id);
+            if (model.downloads) {
+                label("↓" + std::to_string(*model.downloads));
+            }
+            download = button("⬇ Download");
+        }
+        if (!model.description.empty()) {
+            label(shown_description(model.description));
+        }
+        if (download) {
+            // PENDING(request_download): the core client's download action is
+            // called here with this row's id once src/app/model_actions.h exists.
+        }
+    }
+}
 
 }  // namespace kv::ui

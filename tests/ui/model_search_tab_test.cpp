@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/models_state.h"
+#include "hub/fake_hub.h"
+#include "support/ui_harness.h"
+#include "ui/tabs/model_search_section.h"
+
+namespace kv {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+hub::HuggingFaceModel model(std::string id, std::optional<std::uint64_t> downloads,
+                            std::string description = "") {
+    return {std::move(id), "", downloads, std::nullopt, {}, std::nullopt, std::move(description)};
+}
+
+const Lines kSearchRow = {"heading 🤖 Model Search — HuggingFace",
+                          "row{",
+                          "label Search:",
+                          "field ",
+                          "button 🔍 Search",
+                          "}row"};
+
+Lines with_search_row(const Lines& rest, const std::string& query = "") {
+    Lines lines = kSearchRow;
+    lines[3] = "field " + query;
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
+TEST(ModelSearchSection, AtStartOnlyTheSearchRow) {
+    ModelsState state;
+    AppServices services;
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+    EXPECT_EQ(test::describe(ui.frame()), kSearchRow);
+}
+
+TEST(ModelSearchSection, ErrorResultsAndDescriptionCuts) {
+    const std::string x98(98, 'x');
+    const std::string x99(99, 'x');
+    const std::string x100(100, 'x');
+    ModelsState state;
+    state.hub_error = "HF API error: 429 Too Many Requests";
+    state.hub_results = {
+        model("org/exact", 123456789, x100),
+        model("org/bare", std::nullopt),
+        model("org/long", 0, x100 + "y"),
+        // "é" takes bytes 99 and 100: the cut moves back before it.
+        model("org/split2", 7, x99 + "\xC3\xA9" + "tail"),
+        // "日" takes bytes 98 to 100.
+        model("org/split3", 8, x98 + "\xE6\x97\xA5" + "tail"),
+        // "é" ends at byte 100: kept whole before the dots.
+        model("org/whole", 9, x98 + "\xC3\xA9" + "z"),
+    };
+    AppServices services;
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+
+    EXPECT_EQ(test::describe(ui.frame()), with_search_row({
+                                              "label(255,0,0) HF API error: 429 Too Many Requests",
+                                              "separator",
+                                              "label Found 6 models:",
+                                              "scroll{",
+                                              "row{",
+                                              "label 📦 org/exact",
+                                              "label ↓123456789",
+                                              "button ⬇ Download",
+                                              "}row",
+                                              "label   " + x100,
+                                              "row{",
+                                              "label 📦 org/bare",
+                                              "button ⬇ Download",
+                                              "}row",
+                                              "row{",
+                                              "label 📦 org/long",
+                                              "label ↓0",
+                                              "button ⬇ Download",
+                                              "}row",
+                                              "label   " + x100 + "...",
+                                              "row{",
+                                              "label 📦 org/split2",
+                                              "label ↓7",
+                                              "button ⬇ Download",
+                                              "}row",
+                                              "label   " + x99 + "...",
+                                              "row{",
+                                              "label 📦 org/split3",
+                                              "label ↓8",
+                                              "button ⬇ Download",
+                                              "}row",
+                                              "label   " + x98 + "...",
+                                              "row{",
+                                              "label 📦 org/whole",
+                                              "label ↓9",
+                                              "button ⬇ Download",
+                                              "}row",
+                                              "label   " + x98 + "\xC3\xA9...",
+                                              "}scroll",
+                                          }));
+}
+
+TEST(ModelSearchSection, SearchButtonRunsTheSearchButEnterDoesNot) {
+    test::FakeHub hub;
+    ModelsState state;
+    AppServices services;
+    services.hub = hub.endpoint();
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+
+    ui.click("🔍 Search");
+    EXPECT_TRUE(hub.requests().empty()) << "an empty field searches nothing";
+
+    ui.type_into("model_query", "llama 3");
+    ui.press_key(ImGuiKey_Enter);
+    EXPECT_EQ(state.query, "llama 3");
+    EXPECT_TRUE(hub.requests().empty()) << "Enter starts nothing";
+
+    hub.reply(200, R"([{"id": "org/a", "downloads": 12, "tags": []},
+                       {"id": "org/b", "tags": [], "description": "B."}])");
+    ui.click("🔍 Search");
+    ASSERT_EQ(hub.requests().size(), 1u);
+    EXPECT_EQ(hub.requests()[0].target, "/api/models?search=llama%203&limit=20&sort=downloads");
+    EXPECT_EQ(
+        test::describe(ui.frame()),
+        with_search_row({"separator", "label Found 2 models:", "scroll{", "row{", "label 📦 org/a",
+                         "label ↓12", "button ⬇ Download", "}row", "row{", "label 📦 org/b",
+                         "button ⬇ Download", "}row", "label   B.", "}scroll"},
+                        "llama 3"));
+
+    // A failure shows in red above the results it leaves in place.
+    hub.reply(404, "");
+    ui.click("🔍 Search");
+    const Lines failed = test::describe(ui.frame());
+    ASSERT_GT(failed.size(), 8u);
+    EXPECT_EQ(failed[6], "label(255,0,0) HF API error: 404 Not Found");
+    EXPECT_EQ(failed[8], "label Found 2 models:");
+
+    // An empty answer clears the error and takes the whole results block away.
+    hub.reply(200, "[]");
+    ui.click("🔍 Search");
+    EXPECT_EQ(test::describe(ui.frame()), with_search_row({}, "llama 3"));
+}
+
+}  // namespace
+}  // namespace kv
