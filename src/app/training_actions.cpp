@@ -1,1 +1,43 @@
-// Placeholder until these actions are written.
+#include "app/training_actions.h"
+
+#include <string>
+
+#include "core/wire_numbers.h"
+
+namespace kv {
+
+void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
+    const core::TrainingRequest request{
+        .base_model = state.base_model,
+        .dataset = state.dataset,
+        .rank = state.rank,
+        .learning_rate = state.learning_rate,
+        .epochs = state.epochs,
+        .batch_size = state.batch_size,
+    };
+    core::CoreClient client(state.core_url, timeouts);
+    auto started = client.start_training(request);
+    if (!started) {
+        state.error = started.error().display();
+        return;
+    }
+    state.running = true;
+    state.log.push_back("🚀 Started: " + std::to_string(request.epochs) +
+                        " epochs, rank=" + std::to_string(request.rank) +
+                        ", lr=" + core::scientific_whole_mantissa(request.learning_rate));
+    state.error.reset();
+}
+
+void refresh_training_status(TrainingState& state, core::CoreTimeouts timeouts) {
+    if (!state.running)
+        return;
+    core::CoreClient client(state.core_url, timeouts);
+    auto status = client.training_status();
+    if (!status) {
+        state.error = status.error().display();
+        return;
+    }
+    state.status = std::move(*status);
+}
+
+}  // namespace kv

@@ -174,7 +174,8 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     for (const auto& [name, value] : request.headers)
         add_header(name + ": " + value);
     if (request.method == "POST") {
-        const std::string& body = request.body ? *request.body : std::string();
+        static const std::string kEmpty;
+        const std::string& body = request.body ? *request.body : kEmpty;
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
