@@ -121,8 +121,8 @@ bool is_decimal_literal(std::string_view text) {
 }
 
 // The power of ten of the first significant digit of a decimal literal
-// ("123" gives 2, "0.05" gives -2, "1e400" gives 400).
-long long decimal_order(std::string_view literal) {
+// ("123" gives 2, "0.05" gives -2, "1e400" gives 400); nullopt for zero.
+std::optional<long long> decimal_order(std::string_view literal) {
     const std::size_t exponent_at = literal.find_first_of("eE");
     long long exponent = 0;
     if (exponent_at != std::string_view::npos) {
@@ -145,7 +145,7 @@ long long decimal_order(std::string_view literal) {
             return exponent + (i < point ? whole_digits - position - 1 : whole_digits - position);
         }
     }
-    return exponent;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -260,7 +260,8 @@ std::optional<double> parse_number(std::string_view text) {
         std::from_chars(body.data(), body.data() + body.size(), value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Too large in magnitude for a double gives infinity, too small gives 0.
-        value = decimal_order(body) >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
+        const auto order = decimal_order(body);
+        value = order && *order >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (error != std::errc{} || end != body.data() + body.size()) {
         return std::nullopt;
     }
