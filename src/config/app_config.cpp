@@ -1,24 +1,50 @@
-// Interim: defaults only, until the file reader and writer land.
 #include "config/app_config.h"
 
-namespace kv {
+#include <utility>
 
-std::string_view stored_name(LaunchMode mode) {
-    switch (mode) {
-        case LaunchMode::Local:
-            return "local";
-        case LaunchMode::Cloud:
-            return "cloud";
-        case LaunchMode::Mixed:
-            return "mixed";
+#include "config/config_file.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+#include "platform/credentials.h"
+
+namespace kv {
+namespace {
+
+// The one credential entry that holds the hub token.
+const std::string kTokenService = "korvendale-desktop";
+const std::string kTokenAccount = "hf_token";
+
+}  // namespace
+
+AppConfig AppConfig::load() {
+    const std::filesystem::path path = config_path();
+    AppConfig config;
+    if (auto text = read_whole_file(path)) {
+        if (auto read = read_config_text(*text)) {
+            config = std::move(*read);
+        }
     }
-    return "local";
+    // A stored token wins over one left in an older file.
+    if (auto token = platform::read_credential(kTokenService, kTokenAccount)) {
+        config.hf_token = std::move(*token);
+    }
+    return config;
 }
 
-AppConfig AppConfig::load() { return AppConfig{}; }
+Result<void, ApiError> AppConfig::save(const AppConfig& config) {
+    const std::filesystem::path path = config_path();
+    const std::string text = write_config_text(config);
 
-Result<void, ApiError> AppConfig::save(const AppConfig&) { return fail(ApiError::api("not written yet")); }
-
-std::filesystem::path config_path() { return "config.json"; }
+    const auto stored =
+        config.hf_token ? platform::write_credential(kTokenService, kTokenAccount, *config.hf_token)
+                        : platform::delete_credential(kTokenService, kTokenAccount);
+    if (!stored) {
+        return fail(ApiError::api(stored.error().text));
+    }
+    if (auto written = replace_file(path, text); !written) {
+        return fail(ApiError::api(std::move(written.error())));
+    }
+    return {};
+}
 
 }  // namespace kv

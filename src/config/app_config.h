@@ -19,6 +19,8 @@ enum class LaunchMode { Local, Cloud, Mixed };
 
 // "local", "cloud" or "mixed".
 std::string_view stored_name(LaunchMode mode);
+// The mode stored under exactly this word (lower case), if any.
+std::optional<LaunchMode> launch_mode_from_stored(std::string_view name);
 
 struct AppConfig {
     std::string core_url{kDefaultCoreUrl};

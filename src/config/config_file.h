@@ -1,0 +1,22 @@
+#pragma once
+// Reading config.json whole and replacing it whole.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace kv {
+
+// The bytes of a regular file; nullopt when nothing is there or it cannot be read.
+std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+
+// Writes `text` to a new file beside `path` and renames it over `path`, so
+// that a failed write leaves the old file as it was. A file at `path` without
+// write permission for its owner is left alone and the write fails, even for
+// a user whom permissions do not stop. The error is the system's description.
+Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view text);
+
+}  // namespace kv

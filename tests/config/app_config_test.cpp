@@ -1,0 +1,155 @@
+// Load and save against a real file under a private APPDATA and the real
+// credential store (run inside scripts/test-session.sh).
+#include "config/app_config.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include "config/temp_appdata.h"
+#include "platform/credentials.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kService = "korvendale-desktop";
+const std::string kAccount = "hf_token";
+
+class AppConfigFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
+            << "the credential store must be reachable: run inside scripts/test-session.sh";
+        ASSERT_TRUE(platform::delete_credential(kService, kAccount));
+    }
+    void TearDown() override { (void)platform::delete_credential(kService, kAccount); }
+
+    test::TempAppData appdata;
+};
+
+TEST_F(AppConfigFile, CredentialRoundTrip) {
+    EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
+    ASSERT_TRUE(platform::write_credential(kService, kAccount, "hf_äöü 🚀"));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), "hf_äöü 🚀");
+    ASSERT_TRUE(platform::write_credential(kService, kAccount, "second"));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), "second") << "replaced, not added";
+    EXPECT_EQ(platform::read_credential(kService, "other account"), std::nullopt);
+    ASSERT_TRUE(platform::delete_credential(kService, kAccount));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
+    EXPECT_TRUE(platform::delete_credential(kService, kAccount)) << "removing nothing succeeds";
+}
+
+TEST_F(AppConfigFile, NoFileGivesDefaultsAndWritesNothing) {
+    EXPECT_EQ(AppConfig::load(), AppConfig{});
+    EXPECT_TRUE(fs::is_directory(appdata.folder()));
+    EXPECT_TRUE(appdata.folder_entries().empty());
+}
+
+TEST_F(AppConfigFile, RejectedFileGivesDefaultsAndStaysUntouched) {
+    const std::string broken = R"({"core_url": "c", "site_url": "s", "models_dir": "m"})";
+    appdata.write(broken);
+    EXPECT_EQ(AppConfig::load(), AppConfig{});
+    EXPECT_EQ(appdata.read(), broken);
+
+    fs::remove(appdata.file());
+    fs::create_directory(appdata.file());  // a folder where the file should be
+    EXPECT_EQ(AppConfig::load(), AppConfig{});
+}
+
+TEST_F(AppConfigFile, SaveRewritesInFixedOrderAndDropsOtherKeys) {
+    appdata.write(R"({"selected_tab": "Adapters", "extra": [1, 2], "launch_mode": "mixed",)"
+                  R"( "models_dir": "/m", "site_url": "s", "core_url": "c"} )");
+    AppConfig config = AppConfig::load();
+    EXPECT_EQ(config.selected_tab, "Adapters");
+    ASSERT_TRUE(AppConfig::save(config));
+    EXPECT_EQ(appdata.read(),
+              "{\n  \"core_url\": \"c\",\n  \"site_url\": \"s\",\n  \"models_dir\": \"/m\",\n"
+              "  \"hf_token\": null,\n  \"launch_mode\": \"mixed\",\n"
+              "  \"selected_tab\": \"Adapters\",\n  \"dark_theme\": true\n}");
+    EXPECT_EQ(AppConfig::load(), config);
+    EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
+}
+
+TEST_F(AppConfigFile, TokenGoesToTheStoreNeverTheFile) {
+    AppConfig config;
+    config.hf_token = "hf_secret_value";
+    ASSERT_TRUE(AppConfig::save(config));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), "hf_secret_value");
+    EXPECT_EQ(appdata.read().find("hf_secret_value"), std::string::npos);
+    EXPECT_EQ(AppConfig::load().hf_token, "hf_secret_value");
+
+    config.hf_token.reset();
+    ASSERT_TRUE(AppConfig::save(config));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
+    EXPECT_EQ(AppConfig::load().hf_token, std::nullopt);
+}
+
+TEST_F(AppConfigFile, TokenFromAnOlderFileMovesToTheStore) {
+    appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
+                  R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "from_file"})");
+    AppConfig config = AppConfig::load();
+    EXPECT_EQ(config.hf_token, "from_file");
+    ASSERT_TRUE(AppConfig::save(config));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), "from_file");
+    EXPECT_NE(appdata.read().find("\"hf_token\": null"), std::string::npos);
+}
+
+TEST_F(AppConfigFile, StoredTokenWinsOverTheFile) {
+    appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
+                  R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "old"})");
+    ASSERT_TRUE(platform::write_credential(kService, kAccount, "stored"));
+    EXPECT_EQ(AppConfig::load().hf_token, "stored");
+    // The store also fills in a token when the file itself is rejected.
+    appdata.write("not json");
+    EXPECT_EQ(AppConfig::load().hf_token, "stored");
+}
+
+TEST_F(AppConfigFile, ReadOnlyFileFailsWithTheSystemText) {
+    appdata.write("previous");
+    fs::permissions(appdata.file(), fs::perms::owner_read | fs::perms::group_read);
+    const auto saved = AppConfig::save(AppConfig{});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().display(), "API error: Permission denied");
+    EXPECT_EQ(appdata.read(), "previous");
+    EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
+}
+
+TEST_F(AppConfigFile, MissingFolderFailsTheSave) {
+    const fs::path blocker = appdata.root() / "plain file";
+    std::ofstream(blocker) << "x";
+    setenv("APPDATA", blocker.c_str(), 1);
+    const auto saved = AppConfig::save(AppConfig{});
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().display(), "API error: Not a directory");
+}
+
+// A write cut short by the file-size limit must leave the old file whole.
+TEST_F(AppConfigFile, FailedWriteKeepsTheOldFile) {
+    AppConfig before;
+    before.selected_tab = "Models";
+    ASSERT_TRUE(AppConfig::save(before));
+    const std::string old_text = appdata.read();
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 64;
+    auto old_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    AppConfig after;
+    after.models_dir = std::string(200, 'm');
+    const auto saved = AppConfig::save(after);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, old_handler);
+
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().display(), "API error: File too large");
+    EXPECT_EQ(appdata.read(), old_text);
+    EXPECT_EQ(AppConfig::load(), before);
+    EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
+}
+
+}  // namespace
+}  // namespace kv

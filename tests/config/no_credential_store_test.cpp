@@ -1,0 +1,57 @@
+// The configuration with no credential store to reach: the process forgets
+// its session bus before libsecret first looks for one.
+#include <gtest/gtest.h>
+
+#include "config/app_config.h"
+#include "config/temp_appdata.h"
+#include "platform/credentials.h"
+
+namespace kv {
+namespace {
+
+class NoCredentialStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("DISPLAY");
+        // No "bus" socket in the runtime folder either.
+        setenv("XDG_RUNTIME_DIR", appdata.root().c_str(), 1);
+    }
+
+    test::TempAppData appdata;
+};
+
+TEST_F(NoCredentialStore, ReadsNothingAndRemovingSucceeds) {
+    EXPECT_EQ(platform::read_credential("korvendale-desktop", "hf_token"), std::nullopt);
+    EXPECT_TRUE(platform::delete_credential("korvendale-desktop", "hf_token"));
+    const auto written = platform::write_credential("korvendale-desktop", "hf_token", "t");
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().text.empty());
+}
+
+TEST_F(NoCredentialStore, SaveWithoutTokenSucceeds) {
+    AppConfig config;
+    config.selected_tab = "Settings";
+    ASSERT_TRUE(AppConfig::save(config));
+    EXPECT_EQ(appdata.read(), test::kDefaultSettingsFile);
+}
+
+TEST_F(NoCredentialStore, SaveWithTokenFailsAndNeverPutsItInTheFile) {
+    appdata.write("previous");
+    AppConfig config;
+    config.hf_token = "hf_must_not_leak";
+    const auto saved = AppConfig::save(config);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().display().rfind("API error: ", 0), 0u) << saved.error().display();
+    EXPECT_GT(saved.error().display().size(), std::string("API error: ").size());
+    EXPECT_EQ(appdata.read(), "previous");
+}
+
+TEST_F(NoCredentialStore, TokenInTheFileIsLoaded) {
+    appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
+                  R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "in_file"})");
+    EXPECT_EQ(AppConfig::load().hf_token, "in_file");
+}
+
+}  // namespace
+}  // namespace kv
