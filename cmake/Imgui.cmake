@@ -5,7 +5,6 @@ if(NOT EXISTS "${KV_IMGUI_DIR}/imgui.cpp")
   message(FATAL_ERROR "Dear ImGui sources not found in ${KV_IMGUI_DIR}; run scripts/setup.sh")
 endif()
 
-find_package(PkgConfig REQUIRED)
 find_package(Freetype REQUIRED)
 
 add_library(imgui STATIC
@@ -22,10 +21,19 @@ target_compile_options(imgui PRIVATE -w)  # third-party code: its warnings are n
 
 # Platform and renderer backends, only for the real window.
 find_package(OpenGL REQUIRED)
-pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+if(WIN32)
+  # GLFW built as a static library by scripts/setup-windows.sh; its package
+  # file does not name the system libraries that it needs.
+  find_package(glfw3 3.3 CONFIG REQUIRED)
+  set(KV_GLFW glfw gdi32)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
+  set(KV_GLFW PkgConfig::GLFW3)
+endif()
 add_library(imgui_backends STATIC
   ${KV_IMGUI_DIR}/backends/imgui_impl_glfw.cpp
   ${KV_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(imgui_backends SYSTEM PUBLIC ${KV_IMGUI_DIR}/backends)
 target_compile_options(imgui_backends PRIVATE -w)
-target_link_libraries(imgui_backends PUBLIC imgui PkgConfig::GLFW3 OpenGL::GL ${CMAKE_DL_LIBS})
+target_link_libraries(imgui_backends PUBLIC imgui ${KV_GLFW} OpenGL::GL ${CMAKE_DL_LIBS})

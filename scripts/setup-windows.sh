@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Prepares the Windows x86-64 cross build on Debian 12: installs mingw-w64 and
+# Wine, builds GLFW, FreeType and GoogleTest for Windows from Debian's source
+# packages into .deps/win64, and exposes Debian's header-only libraries there
+# (without the host's /usr/include). Safe to run again: it only does what is
+# missing. Needs scripts/setup.sh to have run first (deb-src entry, Dear ImGui).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+prefix="$root/.deps/win64"
+toolchain="$root/cmake/toolchain-mingw64.cmake"
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
+          nlohmann-json3-dev libexpected-dev libspdlog-dev libfmt-dev libcpp-httplib-dev
+          fonts-dejavu-core fonts-symbola)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Header-only libraries: one folder of links, so that the cross compiler sees
+# these headers and nothing else of the host's include tree.
+mkdir -p "$prefix/include" "$prefix/lib/cmake"
+for h in nlohmann tl spdlog fmt httplib.h; do
+  ln -sfn "/usr/include/$h" "$prefix/include/$h"
+done
+# nlohmann_json's own package files locate the headers relative to themselves.
+ln -sfn /usr/share/cmake/nlohmann_json "$prefix/lib/cmake/nlohmann_json"
+# spdlog header-only on header-only fmt (Debian's package files name the
+# host's shared libraries, so the target is described here).
+mkdir -p "$prefix/lib/cmake/spdlog"
+cat >"$prefix/lib/cmake/spdlog/spdlogConfig.cmake" <<'CFG'
+if(NOT TARGET spdlog::spdlog)
+  add_library(spdlog::spdlog INTERFACE IMPORTED)
+  set_target_properties(spdlog::spdlog PROPERTIES
+    INTERFACE_COMPILE_DEFINITIONS "SPDLOG_FMT_EXTERNAL;FMT_HEADER_ONLY")
+endif()
+CFG
+
+# build_source PACKAGE STAMP [cmake options...]: fetches Debian's source
+# package, builds it with the cross toolchain and installs it into the prefix.
+build_source() {
+  local package="$1" stamp="$2"
+  shift 2
+  [ -e "$prefix/$stamp" ] && return 0
+  echo "setup-windows: building $package for Windows"
+  local work
+  work="$(mktemp -d)"
+  (cd "$work" && apt-get source -qq "$package" >/dev/null 2>&1)
+  local src
+  src="$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+  nice -n 10 cmake -S "$src" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/configure.log" \
+    || { cat "$work/configure.log"; exit 1; }
+  nice -n 10 cmake --build "$work/build" -j2 >"$work/build.log" || { tail -50 "$work/build.log"; exit 1; }
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work"
+}
+
+build_source glfw3 lib/libglfw3.a \
+  -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
+build_source freetype lib/libfreetype.a \
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build_source googletest lib/libgtest.a -DBUILD_GMOCK=ON

@@ -1,0 +1,339 @@
+// Blocking HTTP requests on WinHTTP. Each call opens its own session, so no
+// connection, cookie or credential outlives it. TLS is checked against the
+// system's certificate store by WinHTTP itself.
+//
+// Time-outs: WinHTTP bounds each step (resolve, connect, send, receive) on
+// its own, so every step is given what is left of the head's time-out, and
+// once the head is in, every read is given what is left of the body's.
+//
+// An extra trust anchor (HttpRequest::ca_file, for tests) cannot be handed
+// to WinHTTP: for such a request WinHTTP is told to accept an unknown root,
+// still checking names, dates and usage, and the chain is then required to
+// end at one of the anchors of the file (or at a root the system trusts)
+// before the answer is read. Unlike the other platforms, the request itself
+// has gone out by then.
+
+// clang-format off
+#include <windows.h>
+#include <wincrypt.h>
+#include <winhttp.h>
+// clang-format on
+
+#include "platform/http.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string_view>
+
+#include "platform/utf16.h"
+
+namespace kv::platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Kind = HttpError::Kind;
+
+struct InternetClose {
+    void operator()(void* handle) const { WinHttpCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetClose>;
+
+struct StoreClose {
+    void operator()(void* store) const { CertCloseStore(store, 0); }
+};
+using StoreHandle = std::unique_ptr<void, StoreClose>;
+
+struct CertificateFree {
+    void operator()(const CERT_CONTEXT* certificate) const {
+        CertFreeCertificateContext(certificate);
+    }
+};
+using CertificateHandle = std::unique_ptr<const CERT_CONTEXT, CertificateFree>;
+
+struct ChainFree {
+    void operator()(const CERT_CHAIN_CONTEXT* chain) const { CertFreeCertificateChain(chain); }
+};
+using ChainHandle = std::unique_ptr<const CERT_CHAIN_CONTEXT, ChainFree>;
+
+HttpError error(Kind kind, const std::string& url, std::string detail) {
+    return HttpError{kind, url, std::move(detail)};
+}
+
+// WinHTTP's own codes have their texts in winhttp.dll, the others in the system.
+std::string winhttp_error_text(DWORD code) {
+    if (code >= WINHTTP_ERROR_BASE && code <= WINHTTP_ERROR_LAST) {
+        wchar_t* buffer = nullptr;
+        const DWORD length =
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                               FORMAT_MESSAGE_IGNORE_INSERTS,
+                           GetModuleHandleW(L"winhttp.dll"), code, 0,
+                           reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        std::string text = length > 0 && buffer != nullptr
+                               ? to_utf8(std::wstring_view(buffer, length))
+                               : std::string();
+        if (buffer != nullptr) {
+            LocalFree(buffer);
+        }
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+            text.pop_back();
+        }
+        return text.empty() ? "WinHTTP error " + std::to_string(code) : text;
+    }
+    return system_error_text(code);
+}
+
+bool is_success(int status) {
+    return status >= 200 && status <= 299;
+}
+
+// Milliseconds left until the deadline as WinHTTP takes them: at least 1,
+// since 0 would mean no time-out at all.
+int milliseconds_until(SteadyClock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, INT_MAX));
+}
+
+void set_option(HINTERNET handle, DWORD option, DWORD value) {
+    WinHttpSetOption(handle, option, &value, sizeof(value));
+}
+
+// The URL as the error reports it: lower-case scheme, and "/" for an empty path.
+std::string shown_url(const std::string& url, const URL_COMPONENTS& parts) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string::npos) {
+        return url;
+    }
+    std::string scheme = url.substr(0, authority);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string rest = url.substr(authority + 3);
+    if (parts.dwUrlPathLength != 0) {
+        return scheme + "://" + rest;
+    }
+    const std::size_t end = std::min(rest.find_first_of("?#"), rest.size());
+    return scheme + "://" + rest.substr(0, end) + "/" + rest.substr(end);
+}
+
+// Every certificate of a PEM file, in a store of their own.
+StoreHandle load_anchors(const std::string& pem_file) {
+    std::ifstream file(std::filesystem::path(to_utf16(pem_file)), std::ios::binary);
+    if (!file) {
+        return nullptr;
+    }
+    const std::string pem((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    StoreHandle store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+    if (!store) {
+        return nullptr;
+    }
+    constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
+    constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
+    int added = 0;
+    for (std::size_t at = pem.find(kBegin); at != std::string::npos; at = pem.find(kBegin, at)) {
+        const std::size_t end = pem.find(kEnd, at);
+        if (end == std::string::npos) {
+            break;
+        }
+        const std::string block = pem.substr(at, end + kEnd.size() - at);
+        at = end + kEnd.size();
+        DWORD size = 0;
+        if (CryptStringToBinaryA(block.c_str(), static_cast<DWORD>(block.size()),
+                                 CRYPT_STRING_BASE64HEADER, nullptr, &size, nullptr,
+                                 nullptr) == FALSE) {
+            continue;
+        }
+        std::string der(size, '\0');
+        if (CryptStringToBinaryA(block.c_str(), static_cast<DWORD>(block.size()),
+                                 CRYPT_STRING_BASE64HEADER, reinterpret_cast<BYTE*>(der.data()),
+                                 &size, nullptr, nullptr) == FALSE) {
+            continue;
+        }
+        if (CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING,
+                                             reinterpret_cast<const BYTE*>(der.data()), size,
+                                             CERT_STORE_ADD_ALWAYS, nullptr) != FALSE) {
+            ++added;
+        }
+    }
+    return added > 0 ? std::move(store) : nullptr;
+}
+
+// True when the server's chain ends at a root the system trusts or at one of
+// the anchors.
+bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
+    const CERT_CONTEXT* raw = nullptr;
+    DWORD size = sizeof(raw);
+    if (WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size) == FALSE ||
+        raw == nullptr) {
+        return false;
+    }
+    CertificateHandle server(raw);
+    CERT_CHAIN_PARA para{};
+    para.cbSize = sizeof(para);
+    const CERT_CHAIN_CONTEXT* raw_chain = nullptr;
+    if (CertGetCertificateChain(nullptr, server.get(), nullptr, anchors, &para, 0, nullptr,
+                                &raw_chain) == FALSE) {
+        return false;
+    }
+    ChainHandle chain(raw_chain);
+    const DWORD status = chain->TrustStatus.dwErrorStatus;
+    if (status == CERT_TRUST_NO_ERROR) {
+        return true;
+    }
+    if ((status & ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT)) != 0 || chain->cChain == 0 ||
+        chain->rgpChain[0]->cElement == 0) {
+        return false;
+    }
+    const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+    const CERT_CONTEXT* root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+    const CERT_CONTEXT* found = CertFindCertificateInStore(anchors, X509_ASN_ENCODING, 0,
+                                                           CERT_FIND_EXISTING, root, nullptr);
+    if (found == nullptr) {
+        return false;
+    }
+    CertFreeCertificateContext(found);
+    return true;
+}
+
+}  // namespace
+
+Result<HttpResponse, HttpError> send(const HttpRequest& request) {
+    // Parsing: a scheme is required, and a URL with blanks or control
+    // characters is refused rather than escaped.
+    const bool has_blank = std::any_of(request.url.begin(), request.url.end(), [](char c) {
+        return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
+    });
+    const std::wstring wide_url = to_utf16(request.url);
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof(parts);
+    parts.dwSchemeLength = static_cast<DWORD>(-1);
+    parts.dwHostNameLength = static_cast<DWORD>(-1);
+    parts.dwUrlPathLength = static_cast<DWORD>(-1);
+    parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (has_blank || wide_url.empty() ||
+        WinHttpCrackUrl(wide_url.c_str(), static_cast<DWORD>(wide_url.size()), 0, &parts) ==
+            FALSE) {
+        const DWORD code =
+            has_blank || wide_url.empty() ? ERROR_WINHTTP_INVALID_URL : GetLastError();
+        return fail(error(Kind::InvalidUrl, "", winhttp_error_text(code)));
+    }
+    if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+        parts.dwHostNameLength == 0) {
+        return fail(error(Kind::InvalidUrl, "", "not an http or https URL with a host"));
+    }
+    const std::string url = shown_url(request.url, parts);
+    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+    std::wstring extra(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    extra = extra.substr(0, extra.find(L'#'));  // a fragment is never sent
+    target = (target.empty() ? L"/" : target) + extra;
+
+    StoreHandle anchors;
+    if (secure && !request.ca_file.empty()) {
+        anchors = load_anchors(request.ca_file);
+        if (!anchors) {
+            return fail(error(Kind::Send, url, "cannot read the trust anchors in the CA file"));
+        }
+    }
+
+    const auto started = SteadyClock::now();
+    const auto head_deadline = started + request.head_timeout;
+    InternetHandle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
+                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session) {
+        return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
+    }
+    InternetHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+    if (!connection) {
+        return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
+    }
+    const std::wstring method = to_utf16(request.method);
+    InternetHandle handle(
+        WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr,
+                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
+                           (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE));
+    if (!handle) {
+        return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
+    }
+    HINTERNET r = handle.get();
+    // The answer as the server gave it: no redirect followed, no cookie kept,
+    // no Windows logon offered to a server that asks for one.
+    set_option(r, WINHTTP_OPTION_DISABLE_FEATURE,
+               WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE);
+    set_option(r, WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH);
+    if (anchors) {
+        set_option(r, WINHTTP_OPTION_SECURITY_FLAGS, SECURITY_FLAG_IGNORE_UNKNOWN_CA);
+    }
+    const int head_ms = milliseconds_until(head_deadline);
+    WinHttpSetTimeouts(r, head_ms, head_ms, head_ms, head_ms);
+
+    for (const auto& [name, value] : request.headers) {
+        const std::wstring line = to_utf16(name + ": " + value);
+        WinHttpAddRequestHeaders(r, line.c_str(), static_cast<DWORD>(line.size()),
+                                 WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
+    }
+
+    std::string body = request.method == "POST" && request.body ? *request.body : std::string();
+    const auto body_size = static_cast<DWORD>(body.size());
+    if (WinHttpSendRequest(r, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                           body.empty() ? WINHTTP_NO_REQUEST_DATA : body.data(), body_size,
+                           body_size, 0) == FALSE) {
+        return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
+    }
+    if (anchors && !chain_ends_at_anchor(r, anchors.get())) {
+        return fail(error(Kind::Send, url, "the server's certificate is not trusted"));
+    }
+    set_option(r, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
+               static_cast<DWORD>(milliseconds_until(head_deadline)));
+    set_option(r, WINHTTP_OPTION_RECEIVE_TIMEOUT,
+               static_cast<DWORD>(milliseconds_until(head_deadline)));
+    if (WinHttpReceiveResponse(r, nullptr) == FALSE) {
+        return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
+    }
+
+    DWORD status = 0;
+    DWORD status_size = sizeof(status);
+    if (WinHttpQueryHeaders(r, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                            WINHTTP_HEADER_NAME_BY_INDEX, &status, &status_size,
+                            WINHTTP_NO_HEADER_INDEX) == FALSE) {
+        return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
+    }
+    HttpResponse response;
+    response.status = static_cast<int>(status);
+    if (request.skip_body || (request.read_body_on_success_only && !is_success(response.status))) {
+        return response;
+    }
+
+    // The body, counted afresh from the end of the head.
+    const auto body_deadline = SteadyClock::now() + request.body_timeout;
+    char buffer[16384];
+    for (;;) {
+        if (SteadyClock::now() >= body_deadline) {
+            return fail(error(Kind::BodyTimeout, url, "body not complete in time"));
+        }
+        set_option(r, WINHTTP_OPTION_RECEIVE_TIMEOUT,
+                   static_cast<DWORD>(milliseconds_until(body_deadline)));
+        DWORD read = 0;
+        if (WinHttpReadData(r, buffer, sizeof buffer, &read) == FALSE) {
+            const DWORD code = GetLastError();
+            const Kind kind = code == ERROR_WINHTTP_TIMEOUT ? Kind::BodyTimeout : Kind::Body;
+            return fail(error(kind, url, winhttp_error_text(code)));
+        }
+        if (read == 0) {
+            break;
+        }
+        if (response.body.size() + read > request.max_body_bytes) {
+            return fail(error(Kind::Body, url, "body longer than allowed"));
+        }
+        response.body.append(buffer, read);
+    }
+    return response;
+}
+
+}  // namespace kv::platform

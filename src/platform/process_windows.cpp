@@ -1,0 +1,222 @@
+// Tools run with CreateProcessW: the command line is quoted by the rules that
+// the C runtime and CommandLineToArgvW use to split it, so every argument
+// arrives whole. Standard output comes through an overlapped pipe, so that
+// reading it can stop at the time limit; the tool is then terminated with
+// everything it started (a job object holds them all).
+
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/utf16.h"
+#include "platform/utf8.h"
+
+namespace kv::platform {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+class Handle {
+  public:
+    Handle() = default;
+    explicit Handle(HANDLE handle) : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+    ~Handle() { reset(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = other.handle_;
+            other.handle_ = nullptr;
+        }
+        return *this;
+    }
+    HANDLE get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void reset() {
+        if (handle_ != nullptr) {
+            CloseHandle(handle_);
+        }
+        handle_ = nullptr;
+    }
+
+  private:
+    HANDLE handle_ = nullptr;
+};
+
+// One argument as the C runtime's parser will give it back: quoted when it
+// is empty or holds blanks or quotes; a quote is escaped with a backslash,
+// and backslashes are doubled where they stand before a quote.
+std::wstring quote_argument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == L'"') {
+            quoted.append(backslashes * 2 + 1, L'\\');
+        } else {
+            quoted.append(backslashes, L'\\');
+        }
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+DWORD milliseconds_until(SteadyClock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    if (left.count() <= 0) {
+        return 0;
+    }
+    // INFINITE is one above the longest finite wait.
+    return left.count() >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left.count());
+}
+
+// A pipe whose read end the caller owns for overlapped reading and whose
+// write end the child inherits.
+bool make_output_pipe(Handle& read_end, Handle& write_end) {
+    static std::atomic<unsigned> serial{0};
+    const std::wstring name = L"\\\\.\\pipe\\korvendale-tool-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(serial.fetch_add(1));
+    Handle server(CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr));
+    if (!server) {
+        return false;
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle client(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!client) {
+        return false;
+    }
+    read_end = std::move(server);
+    write_end = std::move(client);
+    return true;
+}
+
+// Reads the pipe until the writer closes it. False when the deadline passes
+// first or reading fails.
+bool read_all(HANDLE pipe, SteadyClock::time_point deadline, std::string& out) {
+    Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!event) {
+        return false;
+    }
+    char buffer[8192];
+    for (;;) {
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = event.get();
+        DWORD count = 0;
+        if (ReadFile(pipe, buffer, sizeof buffer, nullptr, &overlapped) == FALSE) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BROKEN_PIPE) {
+                return true;
+            }
+            if (error != ERROR_IO_PENDING) {
+                return false;
+            }
+            if (WaitForSingleObject(event.get(), milliseconds_until(deadline)) != WAIT_OBJECT_0) {
+                // Out of time: the read is cancelled and its end awaited, as
+                // the buffer must outlive it.
+                CancelIoEx(pipe, &overlapped);
+                GetOverlappedResult(pipe, &overlapped, &count, TRUE);
+                return false;
+            }
+        }
+        if (GetOverlappedResult(pipe, &overlapped, &count, TRUE) == FALSE) {
+            return GetLastError() == ERROR_BROKEN_PIPE;
+        }
+        out.append(buffer, count);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> run_tool(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    std::chrono::milliseconds time_limit) {
+    const auto deadline = SteadyClock::now() + time_limit;
+    const std::wstring name = to_utf16(program);
+    if (name.empty() || name.find(L'"') != std::wstring::npos) {
+        return std::nullopt;  // no program name can hold a quote
+    }
+    // The program's name is split by simpler rules than the arguments: it
+    // ends at the closing quote, and backslashes are kept as they are.
+    std::wstring command_line =
+        name.find_first_of(L" \t") == std::wstring::npos ? name : L"\"" + name + L"\"";
+    for (const std::string& argument : arguments) {
+        command_line += L" " + quote_argument(to_utf16(argument));
+    }
+
+    Handle read_end;
+    Handle write_end;
+    if (!make_output_pipe(read_end, write_end)) {
+        return std::nullopt;
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    Handle no_input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                OPEN_EXISTING, 0, nullptr));
+    Handle no_errors(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 &inherit, OPEN_EXISTING, 0, nullptr));
+    if (!no_input || !no_errors) {
+        return std::nullopt;
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = no_input.get();
+    startup.hStdOutput = write_end.get();
+    startup.hStdError = no_errors.get();
+    PROCESS_INFORMATION started{};
+    if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                       &startup, &started) == FALSE) {
+        return std::nullopt;
+    }
+    Handle process(started.hProcess);
+    Handle thread(started.hThread);
+    // Whatever the tool starts joins its job, so that a time-out ends them
+    // all. Without a job only the tool itself can be ended.
+    Handle job(CreateJobObjectW(nullptr, nullptr));
+    if (job && AssignProcessToJobObject(job.get(), process.get()) == FALSE) {
+        job.reset();
+    }
+    write_end.reset();
+    no_input.reset();
+    no_errors.reset();
+
+    std::string output;
+    const bool read = read_all(read_end.get(), deadline, output);
+    if (!read ||
+        WaitForSingleObject(process.get(), milliseconds_until(deadline)) != WAIT_OBJECT_0) {
+        if (job) {
+            TerminateJobObject(job.get(), 1);
+        }
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), INFINITE);
+        return std::nullopt;
+    }
+    DWORD exit_code = 1;
+    if (GetExitCodeProcess(process.get(), &exit_code) == FALSE || exit_code != 0) {
+        return std::nullopt;
+    }
+    return repair_utf8(output);
+}
+
+}  // namespace kv::platform
