@@ -1,9 +1,54 @@
 #include "ui/tabs/settings_tab.h"
 
+#include "app/settings_actions.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
+namespace {
 
-void draw_settings_tab(SettingsState&, AppConfig&) {}
+void labelled_field(std::string_view text, std::string_view id, std::string& buffer) {
+    Row row;
+    label(text);
+    text_field(id, buffer);
+}
+
+void launch_mode_choice(LaunchMode& mode, LaunchMode value, std::string_view text) {
+    if (radio(text, mode == value)) {
+        mode = value;
+    }
+}
+
+}  // namespace
+
+void draw_settings_tab(SettingsState& state, AppConfig& config) {
+    heading("⚙️ Settings");
+    separator();
+    labelled_field("Core URL:", "core_url", state.core_url);
+    labelled_field("Site URL:", "site_url", state.site_url);
+    labelled_field("Models directory:", "models_dir", state.models_dir);
+    {
+        Row row;
+        label("HuggingFace token:");
+        masked_field("hf_token", state.hf_token);
+    }
+    separator();
+    label("Launch Mode:");
+    {
+        Row row;
+        launch_mode_choice(state.launch_mode, LaunchMode::Local, "Local (no auth)");
+        launch_mode_choice(state.launch_mode, LaunchMode::Cloud, "Cloud (auth required)");
+        launch_mode_choice(state.launch_mode, LaunchMode::Mixed, "Mixed");
+    }
+    separator();
+    if (button("💾 Save Settings")) {
+        save_settings(state, config);
+    }
+    if (state.saved) {
+        colored_label(kGreen, "✅ Saved!");
+    }
+    if (state.message) {
+        colored_label(kRed, *state.message);
+    }
+}
 
 }  // namespace kv::ui
