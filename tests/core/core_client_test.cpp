@@ -106,6 +106,17 @@ TEST_F(CoreClientTest, AFinalSlashInTheBaseUrlGivesTwoSlashes) {
     EXPECT_EQ(server.requests().at(0).target, "//api/models");
 }
 
+TEST_F(CoreClientTest, AnAdapterNameCannotLeaveItsPathSegment) {
+    answer(200, "");
+    CoreClient c = client();
+    EXPECT_TRUE(c.unload_adapter(".."));
+    EXPECT_TRUE(c.load_adapter("../../models/download", 1.0f));
+    auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].target, "/api/adapters/%2E%2E/unload");
+    EXPECT_EQ(seen[1].target, "/api/adapters/..%2F..%2Fmodels%2Fdownload/load");
+}
+
 TEST_F(CoreClientTest, StatusesOutsideTwoHundredsAreApiErrorsWithTheOperationsPrefix) {
     int status = 0;
     server.routes().Get(".*", [&](const auto&, auto& res) {

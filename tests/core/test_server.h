@@ -52,6 +52,9 @@ class TestServer {
     httplib::Server& routes() { return server_; }
     void start() {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() only reaches a server that is already listening.
+        while (!server_.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     void stop() {
         open_gate();

@@ -1,0 +1,328 @@
+#include "core_simulator.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/strict_json.h"
+
+namespace kv::sim {
+
+namespace {
+
+using json::Json;
+
+struct Model {
+    std::string id;
+    std::string name;
+    double size_mb;
+    std::string quantization;
+    bool loaded;
+};
+
+struct Adapter {
+    std::string id;
+    std::string name;
+    std::string path;
+    std::optional<std::uint64_t> rank;
+    double scale;
+    bool loaded;
+};
+
+struct TrainingRun {
+    std::string base_model;
+    std::string dataset;
+    std::uint64_t rank;
+    double learning_rate;
+    std::uint64_t epochs;
+    std::uint64_t batch_size;
+    SimClock::time_point started;
+    bool finish_logged = false;
+};
+
+std::vector<Model> initial_models() {
+    return {
+        {"tinyllama-1.1b-chat-q4", "TinyLlama-1.1B-Chat", 637.8, "Q4_K_M", true},
+        {"mistral-7b-instruct-q4", "Mistral-7B-Instruct", 4068.7, "Q4_K_M", false},
+        {"phi-2-f16", "Phi-2", 5304.2, "F16", false},
+    };
+}
+
+std::vector<Adapter> initial_adapters() {
+    return {
+        {"a1", "sql-helper", "/var/lib/core/adapters/sql-helper", 16, 1.0, true},
+        {"a2", "my style", "/var/lib/core/adapters/my style", 8, 0.8, false},
+        {"a3", "support-tone", "/var/lib/core/adapters/support-tone", std::nullopt, 0.0, false},
+    };
+}
+
+Json error_body(const std::string& message) {
+    return Json{{"error", message}};
+}
+
+}  // namespace
+
+struct CoreSimulator::Impl {
+    SimulatorOptions options;
+    httplib::Server server;
+    std::thread thread;
+
+    std::mutex mutex;
+    Faults faults;
+    std::vector<Model> models = initial_models();
+    std::vector<Adapter> adapters = initial_adapters();
+    std::optional<TrainingRun> run;
+    std::vector<std::string> training_log;
+
+    explicit Impl(SimulatorOptions o) : options(std::move(o)), faults(options.faults) {
+        install_routes();
+    }
+
+    Faults faults_for(const std::string& path) {
+        std::lock_guard lock(mutex);
+        if (!faults.only_path.empty() && faults.only_path != path)
+            return {};
+        return faults;
+    }
+
+    // Applies the switches; true when the request was answered by them.
+    bool apply_faults(const httplib::Request& req, httplib::Response& res, bool returns_data,
+                      bool& malformed) {
+        Faults f = faults_for(req.path);
+        if (f.delay.count() > 0)
+            std::this_thread::sleep_for(f.delay);
+        if (f.status) {
+            res.status = *f.status;
+            res.set_content(error_body("simulated status").dump(), "application/json");
+            return true;
+        }
+        malformed = f.malformed && returns_data;
+        return false;
+    }
+
+    void reply(httplib::Response& res, bool malformed, const Json& body, int status = 200) {
+        res.status = status;
+        if (malformed) {
+            res.set_content("<html>this is not JSON</html>", "text/html");
+        } else {
+            res.set_content(body.dump(), "application/json");
+        }
+    }
+
+    // Wraps a handler with the switches; `returns_data` marks the list and
+    // status endpoints, whose bodies the malformed switch replaces.
+    template <typename Handler>
+    httplib::Server::Handler with_faults(bool returns_data, Handler handler) {
+        return [this, returns_data, handler](const httplib::Request& req, httplib::Response& res) {
+            bool malformed = false;
+            if (apply_faults(req, res, returns_data, malformed))
+                return;
+            handler(req, res, malformed);
+        };
+    }
+
+    Json models_json() const {
+        Json list = Json::array();
+        for (const Model& m : models) {
+            list.push_back({{"id", m.id},
+                            {"name", m.name},
+                            {"size_mb", m.size_mb},
+                            {"quantization", m.quantization},
+                            {"loaded", m.loaded}});
+        }
+        return list;
+    }
+
+    Json adapters_json() const {
+        Json list = Json::array();
+        for (const Adapter& a : adapters) {
+            Json item{{"id", a.id}, {"name", a.name}, {"path", a.path}};
+            if (a.rank)
+                item["rank"] = *a.rank;
+            item["scale"] = a.scale;
+            item["loaded"] = a.loaded;
+            list.push_back(std::move(item));
+        }
+        return list;
+    }
+
+    // How far the run has come, 0 to 1, by the simulator's clock.
+    double run_fraction() const {
+        const double epoch_ms =
+            static_cast<double>(std::max<std::int64_t>(options.epoch_length.count(), 1));
+        const double elapsed_ms = static_cast<double>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(options.now() - run->started)
+                .count());
+        return std::clamp(elapsed_ms / (epoch_ms * static_cast<double>(run->epochs)), 0.0, 1.0);
+    }
+
+    bool run_in_progress() const { return run && run_fraction() < 1.0; }
+
+    Json status_json() {
+        if (!run)
+            return Json{{"running", false}, {"log", training_log}};
+        const double done = run_fraction();
+        const bool running = done < 1.0;
+        const double epochs = static_cast<double>(run->epochs);
+        const auto current = std::min(static_cast<std::uint64_t>(done * epochs) + 1, run->epochs);
+        // The loss falls from about 2.5 towards 0.3 as the run goes on.
+        const double loss = 0.3 + 2.2 * std::exp(-3.0 * done);
+        if (!running && !run->finish_logged) {
+            training_log.push_back("Run finished: adapter saved");
+            run->finish_logged = true;
+        }
+        return Json{{"running", running},
+                    {"progress_pct", std::round(done * 1000.0) / 10.0},
+                    {"current_epoch", current},
+                    {"total_epochs", run->epochs},
+                    {"loss", std::round(loss * 10000.0) / 10000.0},
+                    {"log", training_log}};
+    }
+
+    void install_routes() {
+        server.Get("/api/models", with_faults(true, [this](const auto&, auto& res, bool bad) {
+                       std::lock_guard lock(mutex);
+                       reply(res, bad, models_json());
+                   }));
+
+        server.Post(
+            "/api/models/download", with_faults(false, [this](const auto& req, auto& res, bool) {
+                auto body = json::parse_strict(req.body);
+                if (!body || !body->is_object() || !body->contains("model_id") ||
+                    !(*body)["model_id"].is_string()) {
+                    reply(res, false, error_body("expected {\"model_id\": string}"), 400);
+                    return;
+                }
+                const std::string id = (*body)["model_id"].template get<std::string>();
+                std::lock_guard lock(mutex);
+                auto known = std::find_if(models.begin(), models.end(),
+                                          [&](const Model& m) { return m.id == id; });
+                if (known != models.end()) {
+                    reply(res, false, error_body("model already present"), 409);
+                    return;
+                }
+                const auto slash = id.rfind('/');
+                const std::string name = slash == std::string::npos ? id : id.substr(slash + 1);
+                models.push_back({id, name, 1024.0 + 97.5 * static_cast<double>(models.size()),
+                                  "Q4_K_M", false});
+                reply(res, false, Json{{"status", "downloading"}, {"model_id", id}}, 202);
+            }));
+
+        server.Get("/api/adapters", with_faults(true, [this](const auto&, auto& res, bool bad) {
+                       std::lock_guard lock(mutex);
+                       reply(res, bad, adapters_json());
+                   }));
+
+        server.Post(R"(/api/adapters/(.+)/(load|unload))",
+                    with_faults(false, [this](const auto& req, auto& res, bool) {
+                        const std::string name = req.matches[1];
+                        const bool load = req.matches[2] == "load";
+                        double scale = 1.0;
+                        if (load) {
+                            auto body = json::parse_strict(req.body);
+                            if (!body || !body->is_object() || !body->contains("scale") ||
+                                !(*body)["scale"].is_number()) {
+                                reply(res, false, error_body("expected {\"scale\": number}"), 400);
+                                return;
+                            }
+                            scale = (*body)["scale"].template get<double>();
+                        }
+                        std::lock_guard lock(mutex);
+                        auto it = std::find_if(adapters.begin(), adapters.end(),
+                                               [&](const Adapter& a) { return a.name == name; });
+                        if (it == adapters.end()) {
+                            reply(res, false, error_body("no adapter named " + name), 404);
+                            return;
+                        }
+                        it->loaded = load;
+                        if (load)
+                            it->scale = scale;
+                        reply(res, false, Json{{"name", name}, {"loaded", load}});
+                    }));
+
+        server.Post(
+            "/api/training/start", with_faults(false, [this](const auto& req, auto& res, bool) {
+                auto body = json::parse_strict(req.body);
+                if (!body || !body->is_object()) {
+                    reply(res, false, error_body("expected a JSON object"), 400);
+                    return;
+                }
+                json::RecordReader r(*body, kTrainingFields, 0);
+                TrainingRun next{r.required_string("base_model"),
+                                 r.required_string("dataset"),
+                                 r.optional_u64("rank").value_or(0),
+                                 r.optional_double("learning_rate").value_or(0.0),
+                                 r.optional_u64("epochs").value_or(0),
+                                 r.optional_u64("batch_size").value_or(0),
+                                 options.now()};
+                if (!r.ok() || next.epochs == 0) {
+                    reply(res, false, error_body("bad training request"), 400);
+                    return;
+                }
+                std::lock_guard lock(mutex);
+                if (run_in_progress()) {
+                    reply(res, false, error_body("a run is in progress"), 409);
+                    return;
+                }
+                training_log.push_back("Run started on " + next.base_model + " with " +
+                                       (next.dataset.empty() ? "no dataset" : next.dataset));
+                run = std::move(next);
+                reply(res, false, Json{{"status", "started"}});
+            }));
+
+        server.Get("/api/training/status",
+                   with_faults(true, [this](const auto&, auto& res, bool bad) {
+                       std::lock_guard lock(mutex);
+                       reply(res, bad, status_json());
+                   }));
+
+        server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+            if (options.log)
+                options.log(req.method + " " + req.path + " -> " + std::to_string(res.status));
+        });
+    }
+
+    static constexpr std::array<std::string_view, 6> kTrainingFields{
+        "base_model", "dataset", "rank", "learning_rate", "epochs", "batch_size"};
+};
+
+CoreSimulator::CoreSimulator(SimulatorOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+CoreSimulator::~CoreSimulator() {
+    stop();
+}
+
+std::optional<int> CoreSimulator::start(const std::string& host, int port) {
+    int bound = port == 0 ? impl_->server.bind_to_any_port(host)
+                          : (impl_->server.bind_to_port(host, port) ? port : -1);
+    if (bound <= 0)
+        return std::nullopt;
+    impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+    // stop() only reaches a server that is already listening.
+    while (!impl_->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return bound;
+}
+
+bool CoreSimulator::run(const std::string& host, int port) {
+    return impl_->server.listen(host, port);
+}
+
+void CoreSimulator::stop() {
+    impl_->server.stop();
+    if (impl_->thread.joinable())
+        impl_->thread.join();
+}
+
+void CoreSimulator::set_faults(Faults faults) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults = std::move(faults);
+}
+
+}  // namespace kv::sim
