@@ -20,11 +20,18 @@ const std::string kAccount = "hf_token";
 class AppConfigFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr)
-            << "the credential store must be reachable: run inside scripts/test-session.sh";
+        // The tests write the one fixed credential entry: only in the
+        // throw-away keyring of the test session, never a user's own.
+        if (std::getenv("KV_IN_TEST_SESSION") == nullptr) {
+            GTEST_SKIP() << "run inside scripts/test-session.sh (private keyring)";
+        }
         ASSERT_TRUE(platform::delete_credential(kService, kAccount));
     }
-    void TearDown() override { (void)platform::delete_credential(kService, kAccount); }
+    void TearDown() override {
+        if (std::getenv("KV_IN_TEST_SESSION") != nullptr) {
+            (void)platform::delete_credential(kService, kAccount);
+        }
+    }
 
     test::TempAppData appdata;
 };
