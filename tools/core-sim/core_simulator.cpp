@@ -281,7 +281,9 @@ struct CoreSimulator::Impl {
                        reply(res, bad, status_json());
                    }));
 
-        server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        // Logged as each answer is about to be written.
+        server.set_post_routing_handler([this](const httplib::Request& req,
+                                               httplib::Response& res) {
             if (options.log)
                 options.log(req.method + " " + req.path + " -> " + std::to_string(res.status));
         });
