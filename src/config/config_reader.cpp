@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace kv {
 namespace {
 
 using nlohmann::json;
 
-constexpr int kMaxDepth = 127;  // counting the outer object
+constexpr std::size_t kMaxDepth = 127;  // counting the outer object
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // nlohmann's code for a number outside the range of a double.
 constexpr int kNumberOverflow = 406;
@@ -36,10 +37,16 @@ Key key_of(std::string_view name) {
 class ConfigSax {
   public:
     bool null() {
+        if (replaying()) {
+            return true;
+        }
         return top_value([&](Key key) { return key == Key::HfToken; });
     }
 
     bool boolean(bool value) {
+        if (replaying()) {
+            return true;
+        }
         return top_value([&](Key key) {
             if (key != Key::DarkTheme) {
                 return false;
@@ -49,12 +56,17 @@ class ConfigSax {
         });
     }
 
-    bool number_integer(json::number_integer_t) { return not_a_text(); }
-    bool number_unsigned(json::number_unsigned_t) { return not_a_text(); }
-    bool number_float(json::number_float_t, const json::string_t&) { return not_a_text(); }
-    bool binary(json::binary_t&) { return not_a_text(); }
+    bool number_integer(json::number_integer_t) { return replaying() || not_a_text(); }
+    bool number_unsigned(json::number_unsigned_t) { return replaying() || not_a_text(); }
+    bool number_float(json::number_float_t, const json::string_t&) {
+        return replaying() || not_a_text();
+    }
+    bool binary(json::binary_t&) { return replaying() || not_a_text(); }
 
     bool string(json::string_t& value) {
+        if (replaying()) {
+            return true;
+        }
         return top_value([&](Key key) {
             switch (key) {
                 case Key::CoreUrl:
@@ -86,13 +98,13 @@ class ConfigSax {
         });
     }
 
-    bool start_object(std::size_t) { return open(); }
-    bool start_array(std::size_t) { return depth_ > 0 && open(); }
+    bool start_object(std::size_t) { return replaying() || open(true); }
+    bool start_array(std::size_t) { return replaying() || (depth() > 0 && open(false)); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
 
     bool key(json::string_t& name) {
-        if (depth_ != 1) {
+        if (replaying() || depth() != 1) {
             return true;
         }
         pending_ = key_of(name);
@@ -107,11 +119,14 @@ class ConfigSax {
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string& token,
+    bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& error) {
-        if (error.id == kNumberOverflow) {
-            overflow_end_ = position;
-            overflow_token_ = token;
+        // A number beyond the range of a double is only wrong where a value
+        // is read; in a skipped value the parse resumes after it.
+        skipped_overflow_end_.reset();
+        if (error.id == kNumberOverflow &&
+            (depth() > 1 || (depth() == 1 && pending_ == Key::Other))) {
+            skipped_overflow_end_ = position;
         }
         return false;
     }
@@ -127,22 +142,36 @@ class ConfigSax {
         return config_;
     }
 
-    // Where a number too large for a double ended, and its text, when that
-    // is what stopped the parse.
-    std::optional<std::size_t> overflow_end() const {
-        return overflow_token_.empty() ? std::nullopt : std::optional(overflow_end_);
+    // Where, in the text of the last parse, a number too large for a double
+    // ended, when such a number in a skipped value is what stopped the parse.
+    std::optional<std::size_t> skipped_overflow_end() const { return skipped_overflow_end_; }
+
+    // JSON text that opens the containers now open, each object with an
+    // empty key, and ends with a 0 for the number that stopped the parse:
+    // put in front of the rest of the text, it lets a new parse go on from
+    // where the last one stopped, in the same nesting. The events of the
+    // text are passed over.
+    std::string resume_prefix() {
+        skipped_overflow_end_.reset();
+        std::string prefix;
+        for (const bool is_object : containers_) {
+            prefix += is_object ? R"({"":)" : "[";
+            replay_ += is_object ? 2 : 1;
+        }
+        prefix += '0';
+        ++replay_;
+        return prefix;
     }
-    const std::string& overflow_token() const { return overflow_token_; }
 
   private:
     // A scalar value: the whole text must be an object, and a value of one of
     // the seven keys must pass `accept`; values elsewhere are skipped.
     template <typename Accept>
     bool top_value(Accept accept) {
-        if (depth_ == 0) {
+        if (depth() == 0) {
             return false;
         }
-        if (depth_ > 1 || pending_ == Key::Other) {
+        if (depth() > 1 || pending_ == Key::Other) {
             return true;
         }
         return accept(pending_);
@@ -152,25 +181,37 @@ class ConfigSax {
         return top_value([](Key) { return false; });
     }
 
-    bool open() {
+    bool open(bool is_object) {
         // An object or array as the value of a known key is the wrong type.
-        if (depth_ == 1 && pending_ != Key::Other) {
+        if (depth() == 1 && pending_ != Key::Other) {
             return false;
         }
-        return ++depth_ <= kMaxDepth;
+        containers_.push_back(is_object);
+        return depth() <= kMaxDepth;
     }
 
     bool close() {
-        --depth_;
+        containers_.pop_back();
+        return true;
+    }
+
+    std::size_t depth() const { return containers_.size(); }
+
+    // True for an event of a resume prefix, which is passed over.
+    bool replaying() {
+        if (replay_ == 0) {
+            return false;
+        }
+        --replay_;
         return true;
     }
 
     AppConfig config_;
-    int depth_ = 0;
+    std::vector<bool> containers_;  // open objects (true) and arrays, outermost first
     Key pending_ = Key::Other;
     std::array<bool, kKnownKeys> seen_{};
-    std::size_t overflow_end_ = 0;
-    std::string overflow_token_;
+    std::optional<std::size_t> skipped_overflow_end_;
+    std::size_t replay_ = 0;
 };
 
 }  // namespace
@@ -185,22 +226,34 @@ std::optional<AppConfig> read_config_text(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    // nlohmann stops at a number beyond the range of a double. Such a number
-    // may stand under a key that is skipped, so it is replaced by 0 and the
-    // text read again; under a known key 0 is as wrong as the number was.
+    // nlohmann stops at a number beyond the range of a double, which may
+    // stand in a skipped value. The parse then goes on after the number: the
+    // text already read is overwritten, just before the rest, with a prefix
+    // that reopens the same nesting (see resume_prefix), and the same handler
+    // reads on from there. Each byte is parsed about once, however many such
+    // numbers there are.
     std::string working(text);
+    std::size_t start = 0;
+    ConfigSax sax;
     for (;;) {
-        ConfigSax sax;
-        if (json::sax_parse(working.begin(), working.end(), &sax)) {
+        const auto first = working.begin() + static_cast<std::ptrdiff_t>(start);
+        if (json::sax_parse(first, working.end(), &sax)) {
             return sax.result();
         }
-        const auto end = sax.overflow_end();
-        const std::string& token = sax.overflow_token();
-        if (!end || token.size() < 2 || *end < token.size() || *end > working.size() ||
-            working.compare(*end - token.size(), token.size(), token) != 0) {
+        const auto end = sax.skipped_overflow_end();
+        if (!end || *end > working.size() - start) {
             return std::nullopt;
         }
-        working.replace(*end - token.size(), token.size(), "0");
+        // The prefix always fits in what was read: every open container took
+        // at least its bracket (and for an object a key and a colon), and the
+        // number at least one digit.
+        const std::size_t resume = start + *end;
+        const std::string prefix = sax.resume_prefix();
+        if (prefix.size() > resume - start) {
+            return std::nullopt;
+        }
+        start = resume - prefix.size();
+        working.replace(start, prefix.size(), prefix);
     }
 }
 

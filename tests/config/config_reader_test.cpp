@@ -192,5 +192,48 @@ TEST(ConfigReader, RejectsTheseTexts) {
     }
 }
 
+// A number beyond double range stops nlohmann's parser; the reader goes on
+// after it in the same nesting, so every rule still holds for what follows.
+TEST(ConfigReader, ReadingGoesOnAfterANumberBeyondDoubleRange) {
+    const std::string deep_overflow = std::string(99, '[') + "1e400" + std::string(99, ']');
+    auto skipped_then = [](int depth_of_number, int levels_after) {
+        // The outer object, `depth_of_number - 1` arrays holding the number,
+        // then `levels_after` more levels opened beside it.
+        const auto arrays = static_cast<std::size_t>(depth_of_number - 1);
+        const auto more = static_cast<std::size_t>(levels_after);
+        return R"({"x": )" + std::string(arrays, '[') + "1e400, " + std::string(more, '[') +
+               std::string(more, ']') + std::string(arrays, ']') + ", " + kRequired + "}";
+    };
+
+    const auto config = read_config_text(R"({"a": -1e999, "b": {"c": [2e400, {"d": 3e500}]},)"
+                                         R"( "e": )" +
+                                         deep_overflow + ", " + kRequired +
+                                         R"(, "hf_token": "after", "dark_theme": false})");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->core_url, "http://core:1");
+    EXPECT_EQ(config->selected_tab, "Models");
+    EXPECT_EQ(config->hf_token, "after");
+    EXPECT_FALSE(config->dark_theme);
+
+    std::string many = R"({"list": [)";
+    for (int i = 0; i < 20000; ++i) {
+        many += i == 0 ? "1e999" : ",{\"k\": [1e999]}";
+    }
+    EXPECT_TRUE(read_config_text(many + "], " + kRequired + "}")) << "many such numbers";
+
+    EXPECT_TRUE(read_config_text(skipped_then(100, 27)));
+    EXPECT_FALSE(read_config_text(skipped_then(100, 28))) << "128 levels after the number";
+    EXPECT_FALSE(read_config_text(object_with(R"(, "x": 1e400, "core_url": "again")")))
+        << "a key given twice, the second after the number";
+    EXPECT_FALSE(read_config_text(R"({"x": 1e400, "core_url": "c", "site_url": "s"})"))
+        << "required keys missing after the number";
+    EXPECT_FALSE(read_config_text(R"({"x": [1e400], "dark_theme": 1e400, )" + kRequired + "}"))
+        << "a known key's value beyond range after a resumed one";
+    EXPECT_FALSE(read_config_text(object_with(R"(, "x": [1e400])") + " x"))
+        << "text after the object";
+    EXPECT_FALSE(read_config_text(object_with(R"(, "x": [1e400 1])")))
+        << "broken JSON after the number";
+}
+
 }  // namespace
 }  // namespace kv
