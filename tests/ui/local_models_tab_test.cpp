@@ -1,0 +1,71 @@
+// The local half of the Models tab through the headless harness.
+
+#include <gtest/gtest.h>
+
+#include "app/models_state.h"
+#include "core/test_server.h"
+#include "support/ui_harness.h"
+#include "ui/tabs/local_models_section.h"
+
+namespace kv {
+namespace {
+
+using test::describe;
+using test::UiHarness;
+using Lines = std::vector<std::string>;
+
+const Lines kHeader = {"row{", "heading 💾 Local Models", "button 🔄 Refresh", "}row"};
+
+Lines with(Lines first, const Lines& rest) {
+    first.insert(first.end(), rest.begin(), rest.end());
+    return first;
+}
+
+TEST(LocalModelsSection, AtStartShowsTheHeaderAndTheEmptyText) {
+    ModelsState state;
+    UiHarness ui([&] { ui::draw_local_models_section(state); });
+    EXPECT_EQ(
+        describe(ui.frame()),
+        with(kHeader, {"scroll{", "label No local models. Search and download above.", "}scroll"}));
+}
+
+TEST(LocalModelsSection, RefreshShowsRowsAndAFailureAboveTheKeptList) {
+    test::TestServer core;
+    int status = 200;
+    core.routes().Get("/api/models", [&](const auto&, auto& res) {
+        res.status = status;
+        res.set_content(R"([{"id":"a","name":"Mistral-7B","size_mb":4068.7,"loaded":true},)"
+                        R"({"id":"b","name":"Phi-2"},{"id":"c","name":"Tiny","size_mb":2.5}])",
+                        "application/json");
+    });
+    core.start();
+    ModelsState state;
+    state.core_url = core.url();
+    UiHarness ui([&] { ui::draw_local_models_section(state); });
+
+    const Lines rows = {"scroll{",       "row{",       "label 🔥", "label Mistral-7B",
+                        "label 4069 MB", "}row",       "row{",    "label   ",
+                        "label Phi-2",   "}row",       "row{",    "label   ",
+                        "label Tiny",    "label 2 MB", "}row",    "}scroll"};
+    EXPECT_EQ(describe(ui.click("🔄 Refresh")), with(kHeader, rows));
+
+    status = 500;
+    EXPECT_EQ(describe(ui.click("🔄 Refresh")),
+              with(with(kHeader, {"label(255,0,0) API error: Models failed: 500 Internal Server "
+                                  "Error"}),
+                   rows));
+}
+
+TEST(LocalModelsSection, ADownloadFailureShowsUnderTheLocalHeader) {
+    ModelsState state;
+    state.local_error = "Download failed: API error: Download failed: 409 Conflict";
+    UiHarness ui([&] { ui::draw_local_models_section(state); });
+    EXPECT_EQ(
+        describe(ui.frame()),
+        with(kHeader, {"label(255,0,0) Download failed: API error: Download failed: 409 "
+                       "Conflict",
+                       "scroll{", "label No local models. Search and download above.", "}scroll"}));
+}
+
+}  // namespace
+}  // namespace kv
