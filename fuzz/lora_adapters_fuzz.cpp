@@ -1,0 +1,24 @@
+// The core's adapter list: any text either fails to decode or decodes to a list
+// that, written back in either form, decodes to the same list.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/record_codec.h"
+#include "fuzz_check.h"
+#include "record_json.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto list = core::parse_lora_adapters(text);
+    if (!list)
+        return 0;
+    for (const auto form : {fuzz::Form::Object, fuzz::Form::Array}) {
+        const auto again = core::parse_lora_adapters(fuzz::list_text(*list, form));
+        KV_FUZZ_CHECK(again.has_value());
+        KV_FUZZ_CHECK(*again == *list);
+    }
+    return 0;
+}
