@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   xvfb xauth x11-utils xdotool imagemagick libgl1-mesa-dri
   dbus gnome-keyring libsecret-tools
+  # proof under bad input: libFuzzer with clang, memcheck of a GUI session
+  clang libclang-rt-14-dev valgrind libx11-dev
 )
 
 missing=()
