@@ -1,10 +1,19 @@
 #include "config/config_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kv {
 namespace {
@@ -20,6 +29,42 @@ struct FileCloser {
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+std::FILE* open_for_reading(const fs::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+// Creates a file that did not exist before; nullptr with errno set otherwise.
+std::FILE* create_new(const fs::path& path) {
+#ifdef _WIN32
+    const int fd =
+        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+    if (fd < 0) {
+        return nullptr;
+    }
+#ifdef _WIN32
+    std::FILE* file = _fdopen(fd, "wb");
+#else
+    std::FILE* file = fdopen(fd, "wb");
+#endif
+    if (file == nullptr) {
+        const int error = errno;
+#ifdef _WIN32
+        _close(fd);
+#else
+        ::close(fd);
+#endif
+        errno = error;
+    }
+    return file;
+}
+
 // Opens a file of a new name in the folder of `path`; nullptr with errno set
 // when none can be made.
 std::FILE* create_sibling(const fs::path& path, fs::path& created) {
@@ -29,7 +74,7 @@ std::FILE* create_sibling(const fs::path& path, fs::path& created) {
         fs::path candidate = path;
         candidate += ".tmp-" + std::to_string(random() % 1000000000u);
         errno = 0;
-        if (std::FILE* file = std::fopen(candidate.c_str(), "wbx")) {
+        if (std::FILE* file = create_new(candidate)) {
             created = std::move(candidate);
             return file;
         }
@@ -47,7 +92,7 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     if (!fs::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    FileHandle file(open_for_reading(path));
     if (!file) {
         return std::nullopt;
     }
