@@ -108,8 +108,15 @@ std::optional<std::string> read_whole_file(const fs::path& path) {
     return content;
 }
 
-Result<void, std::string> replace_file(const fs::path& path, std::string_view text) {
+Result<void, std::string> replace_file(const fs::path& link_or_file, std::string_view text) {
     std::error_code error;
+    // A link to the file is kept: the file it leads to is the one replaced.
+    fs::path path = link_or_file;
+    if (fs::is_symlink(link_or_file, error)) {
+        if (fs::path target = fs::canonical(link_or_file, error); !error) {
+            path = std::move(target);
+        }
+    }
     const fs::file_status existing = fs::status(path, error);
     if (fs::exists(existing) &&
         (existing.permissions() & fs::perms::owner_write) == fs::perms::none) {
@@ -133,6 +140,10 @@ Result<void, std::string> replace_file(const fs::path& path, std::string_view te
         return fail(errno_text(write_error));
     }
 
+    // The new file keeps the old one's permissions, as a write in place would.
+    if (fs::exists(existing)) {
+        fs::permissions(temporary, existing.permissions(), error);
+    }
     fs::rename(temporary, path, error);
     if (error) {
         std::error_code ignored;

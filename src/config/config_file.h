@@ -14,7 +14,9 @@ namespace kv {
 std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 
 // Writes `text` to a new file beside `path` and renames it over `path`, so
-// that a failed write leaves the old file as it was. A file at `path` without
+// that a failed write leaves the old file as it was. The new file takes the
+// old one's permissions; when `path` is a symbolic link, the file it leads to
+// is the one replaced and the link stays. A file at `path` without
 // write permission for its owner is left alone and the write fails, even for
 // a user whom permissions do not stop. The error is the system's description.
 Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view text);

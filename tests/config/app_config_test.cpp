@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <iterator>
+
+#include "config/config_writer.h"
 #include "config/temp_appdata.h"
 #include "platform/credentials.h"
 
@@ -121,6 +124,23 @@ TEST_F(AppConfigFile, ReadOnlyFileFailsWithTheSystemText) {
     EXPECT_EQ(saved.error().display(), "API error: Permission denied");
     EXPECT_EQ(appdata.read(), "previous");
     EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
+}
+
+TEST_F(AppConfigFile, SaveKeepsALinkAndThePermissions) {
+    const fs::path real = appdata.root() / "dotfiles" / "korvendale.json";
+    fs::create_directories(real.parent_path());
+    std::ofstream(real) << "old";
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_directories(appdata.folder());
+    fs::create_symlink(real, appdata.file());
+
+    ASSERT_TRUE(AppConfig::save(AppConfig{}));
+    EXPECT_TRUE(fs::is_symlink(appdata.file()));
+    EXPECT_EQ(appdata.read(), write_config_text(AppConfig{}));
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()),
+              1)
+        << "no file left beside the real one";
 }
 
 TEST_F(AppConfigFile, MissingFolderFailsTheSave) {
