@@ -6,6 +6,7 @@
 #include <openssl/x509v3.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -136,7 +137,15 @@ void TlsTestServer::start() {
     check(port_ > 0, "bind 127.0.0.1");
     // The socket listens from here on; connections wait in its backlog until
     // the thread accepts them.
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_->listen_after_bind();
+        stopped_ = true;
+    });
+    // stop() only ends a server that is already running: wait for it to run,
+    // so that a test which sends nothing can still shut it down.
+    while (!server_->is_running() && !stopped_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string TlsTestServer::base_url() const {

@@ -5,6 +5,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -77,6 +78,7 @@ class TlsTestServer {
     TestCa::ServerIdentity identity_;
     std::unique_ptr<httplib::SSLServer> server_;
     std::thread thread_;
+    std::atomic<bool> stopped_{false};
     int port_ = 0;
 };
 
