@@ -31,3 +31,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Debian's header-only libraries, linked one by one into the prefix.
 set(CMAKE_C_STANDARD_INCLUDE_DIRECTORIES "${KV_WIN64_PREFIX}/include")
 set(CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES "${KV_WIN64_PREFIX}/include")
+
+# -O2 as on Linux: GCC 12 at -O3 reports false -Wrestrict overlaps inside
+# std::string concatenation.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")

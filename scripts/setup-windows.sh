@@ -25,8 +25,8 @@ fi
 
 # Header-only libraries: one folder of links, so that the cross compiler sees
 # these headers and nothing else of the host's include tree.
-mkdir -p "$prefix/include" "$prefix/lib/cmake"
-for h in nlohmann tl spdlog fmt httplib.h; do
+mkdir -p "$prefix/include" "$prefix/lib/cmake" "$prefix/lib/pkgconfig"
+for h in nlohmann tl spdlog fmt; do
   ln -sfn "/usr/include/$h" "$prefix/include/$h"
 done
 # nlohmann_json's own package files locate the headers relative to themselves.
@@ -41,6 +41,24 @@ if(NOT TARGET spdlog::spdlog)
     INTERFACE_COMPILE_DEFINITIONS "SPDLOG_FMT_EXTERNAL;FMT_HEADER_ONLY")
 endif()
 CFG
+
+# cpp-httplib (the tests' servers): Debian's binary package splits it into a
+# header and a Linux library, so the single header of its source package is
+# used, without TLS.
+if [ ! -f "$prefix/include/httplib.h" ] || [ -L "$prefix/include/httplib.h" ]; then
+  work="$(mktemp -d)"
+  (cd "$work" && apt-get source -qq cpp-httplib >/dev/null 2>&1)
+  rm -f "$prefix/include/httplib.h"
+  cp "$work"/cpp-httplib-*/httplib.h "$prefix/include/httplib.h"
+  rm -rf "$work"
+fi
+cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<PC
+Name: cpp-httplib
+Description: cpp-httplib single header for Windows, without TLS
+Version: 0.11.4
+Libs: -lws2_32
+Cflags: -I$prefix/include
+PC
 
 # build_source PACKAGE STAMP [cmake options...]: fetches Debian's source
 # package, builds it with the cross toolchain and installs it into the prefix.
