@@ -6,6 +6,7 @@
 
 #include "app/app_services.h"
 #include "app/models_state.h"
+#include "core/test_server.h"
 #include "hub/fake_hub.h"
 #include "support/ui_harness.h"
 #include "ui/tabs/model_search_section.h"
@@ -143,6 +144,33 @@ TEST(ModelSearchSection, SearchButtonRunsTheSearchButEnterDoesNot) {
     hub.reply(200, "[]");
     ui.click("🔍 Search");
     EXPECT_EQ(test::describe(ui.frame()), with_search_row({}, "llama 3"));
+}
+
+TEST(ModelSearchSection, DownloadAsksTheCoreForThatRowsModel) {
+    test::TestServer core;
+    core.routes().Post("/api/models/download", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    core.routes().Get("/api/models", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("[]", "application/json");
+    });
+    core.start();
+
+    ModelsState state;
+    state.core_url = core.url();
+    state.hub_results = {model("org/a", 1), model("org/b", std::nullopt, "B.")};
+    AppServices services;
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+
+    ui.click("⬇ Download", 1);
+    const auto seen = core.requests();
+    ASSERT_EQ(seen.size(), 2u) << "the download, then the local list";
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].target, "/api/models/download");
+    EXPECT_EQ(seen[0].body, R"({"model_id":"org/b"})");
+    EXPECT_EQ(seen[1].target, "/api/models");
+    EXPECT_EQ(state.local_error, std::nullopt);
+    EXPECT_EQ(state.hub_results.size(), 2u) << "the results stay";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/model_actions.h"
 #include "app/search_actions.h"
 #include "ui/widgets.h"
 
@@ -47,26 +48,23 @@ void draw_model_search_section(ModelsState& state, const AppServices& services) 
     separator();
     label("Found " + std::to_string(state.hub_results.size()) + " models:");
     ScrollArea area("model_results");
-    // A download may refresh the local list but never touches the results, so
-    // the rows stay valid while they are drawn.
     for (std::size_t i = 0; i < state.hub_results.size(); ++i) {
         IdScope scope(static_cast<int>(i));
+        // A download refreshes the local list and never touches the results,
+        // so this row stays valid through the click.
         const hub::HuggingFaceModel& model = state.hub_results[i];
-        bool download = false;
         {
             Row row;
             label("📦 " + model.id);
             if (model.downloads) {
                 label("↓" + std::to_string(*model.downloads));
             }
-            download = button("⬇ Download");
+            if (button("⬇ Download")) {
+                request_download(state, model.id);
+            }
         }
         if (!model.description.empty()) {
             label(shown_description(model.description));
-        }
-        if (download) {
-            // PENDING(request_download): the core client's download action is
-            // called here with this row's id once src/app/model_actions.h exists.
         }
     }
 }
