@@ -9,6 +9,35 @@
 
 namespace kv::hub {
 
+namespace {
+
+using platform::HttpError;
+
+std::string with_url(std::string phrase, const std::string& url) {
+    if (!url.empty()) {
+        phrase += " for url (" + url + ")";
+    }
+    return phrase;
+}
+
+// No answer at all is a network error; an answer whose body cannot be read
+// fails like one that cannot be decoded.
+std::string transport_failure(const HttpError& error) {
+    switch (error.kind) {
+        case HttpError::Kind::InvalidUrl:
+            return "Network error: " + with_url("builder error", error.url);
+        case HttpError::Kind::Send:
+            return "Network error: " + with_url("error sending request", error.url);
+        case HttpError::Kind::BodyTimeout:
+        case HttpError::Kind::BodyTooLong:
+        case HttpError::Kind::Body:
+            break;
+    }
+    return "Parse error: " + with_url("error decoding response body", error.url);
+}
+
+}  // namespace
+
 HubClient::HubClient(HubEndpoint endpoint) : endpoint_(std::move(endpoint)) {}
 
 Result<std::string, std::string> HubClient::fetch(std::string_view path,
@@ -25,16 +54,7 @@ Result<std::string, std::string> HubClient::fetch(std::string_view path,
 
     auto response = platform::send(request);
     if (!response) {
-        const platform::HttpError& error = response.error();
-        switch (error.kind) {
-            case platform::HttpError::Kind::InvalidUrl:
-            case platform::HttpError::Kind::Send:
-                return fail("Network error: " + error.detail);
-            case platform::HttpError::Kind::BodyTimeout:
-            case platform::HttpError::Kind::Body:
-                return fail("Parse error: " + error.detail);
-        }
-        return fail("Network error: " + error.detail);
+        return fail(transport_failure(response.error()));
     }
     if (response->status < 200 || response->status > 299) {
         return fail("HF API error: " + status_text(response->status));
@@ -50,7 +70,7 @@ Result<std::vector<HuggingFaceModel>, std::string> HubClient::search_models(
     }
     auto models = decode_models(*body);
     if (!models) {
-        return fail("Parse error: " + models.error());
+        return fail("Parse error: error decoding response body: " + models.error());
     }
     return models;
 }
@@ -63,7 +83,7 @@ Result<std::vector<HuggingFaceDataset>, std::string> HubClient::search_datasets(
     }
     auto datasets = decode_datasets(*body);
     if (!datasets) {
-        return fail("Parse error: " + datasets.error());
+        return fail("Parse error: error decoding response body: " + datasets.error());
     }
     return datasets;
 }

@@ -95,7 +95,8 @@ TEST(HubClient, UndecodableBodiesAreParseErrors) {
         hub.reply(200, body);
         const auto models = client.search_models("x");
         ASSERT_FALSE(models) << body;
-        EXPECT_TRUE(starts_with(models.error(), "Parse error: ")) << models.error();
+        EXPECT_TRUE(starts_with(models.error(), "Parse error: error decoding response body: "))
+            << models.error();
     }
 }
 
@@ -105,15 +106,15 @@ TEST(HubClient, UntrustedCertificateIsANetworkError) {
     const test::TestCa other("Some other CA");
     HubEndpoint endpoint = hub.endpoint();
     endpoint.ca_file = other.ca_file();
+    const std::string sent_url = endpoint.base_url + "/api/models?search=x&limit=20&sort=downloads";
 
     const auto models = HubClient(endpoint).search_models("x");
     ASSERT_FALSE(models);
-    EXPECT_TRUE(starts_with(models.error(), "Network error: ")) << models.error();
+    EXPECT_EQ(models.error(), "Network error: error sending request for url (" + sent_url + ")");
     EXPECT_TRUE(hub.requests().empty()) << "no request is sent over an untrusted connection";
 
-    HubEndpoint no_ca = hub.endpoint();
-    no_ca.ca_file.clear();
-    const auto system_store_only = HubClient(no_ca).search_models("x");
+    endpoint.ca_file.clear();
+    const auto system_store_only = HubClient(endpoint).search_models("x");
     ASSERT_FALSE(system_store_only);
     EXPECT_TRUE(starts_with(system_store_only.error(), "Network error: "))
         << system_store_only.error();
@@ -121,17 +122,22 @@ TEST(HubClient, UntrustedCertificateIsANetworkError) {
 
 TEST(HubClient, StallsEndAtTheTimeOut) {
     FakeHub hub;
-    const HubClient client(hub.endpoint(300ms));
+    const HubEndpoint endpoint = hub.endpoint(300ms);
+    const HubClient client(endpoint);
 
     hub.set_mode(FakeHub::Mode::StallHead);
     const auto no_head = client.search_models("x");
     ASSERT_FALSE(no_head);
-    EXPECT_TRUE(starts_with(no_head.error(), "Network error: ")) << no_head.error();
+    EXPECT_EQ(no_head.error(), "Network error: error sending request for url (" +
+                                   endpoint.base_url +
+                                   "/api/models?search=x&limit=20&sort=downloads)");
 
     hub.set_mode(FakeHub::Mode::StallBody);
     const auto half_body = client.search_datasets("x");
     ASSERT_FALSE(half_body);
-    EXPECT_TRUE(starts_with(half_body.error(), "Parse error: ")) << half_body.error();
+    EXPECT_EQ(half_body.error(), "Parse error: error decoding response body for url (" +
+                                     endpoint.base_url +
+                                     "/api/datasets?search=x&limit=20&sort=downloads)");
 }
 
 }  // namespace
