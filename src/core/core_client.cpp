@@ -26,6 +26,7 @@ ApiError transport_error(const HttpError& error) {
         case HttpError::Kind::Send:
             return ApiError::network(with_url("error sending request", error.url));
         case HttpError::Kind::BodyTimeout:
+        case HttpError::Kind::BodyTooLong:
             return ApiError::network(with_url("error decoding response body", error.url));
         case HttpError::Kind::Body:
             break;

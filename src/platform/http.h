@@ -41,7 +41,8 @@ struct HttpError {
         InvalidUrl,  // the URL cannot be used (no scheme, malformed)
         Send,        // no response head: refused, unresolved, reset, TLS, time-out
         BodyTimeout, // the body did not arrive completely within its time-out
-        Body,        // the body stream failed or was too long
+        Body,        // the body stream failed
+        BodyTooLong, // the body was longer than max_body_bytes: counts as unreadable
     };
     Kind kind;
     std::string url;     // the request URL, empty when it could not be parsed

@@ -239,7 +239,7 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     if (t.stopped_after_head)
         return HttpResponse{t.status, {}};
     if (t.body_too_long) {
-        return fail(error(HttpError::Kind::Body, shown_url, "body longer than allowed"));
+        return fail(error(HttpError::Kind::BodyTooLong, shown_url, "body longer than allowed"));
     }
     if (result != CURLE_OK) {
         auto kind = t.head_done ? HttpError::Kind::Body : HttpError::Kind::Send;

@@ -329,7 +329,7 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
             break;
         }
         if (response.body.size() + read > request.max_body_bytes) {
-            return fail(error(Kind::Body, url, "body longer than allowed"));
+            return fail(error(Kind::BodyTooLong, url, "body longer than allowed"));
         }
         response.body.append(buffer, read);
     }

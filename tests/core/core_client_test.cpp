@@ -174,6 +174,15 @@ TEST_F(CoreClientTest, UndecodableBodiesAreNetworkErrorsWithTheUrl) {
                   "/api/training/status)");
 }
 
+TEST_F(CoreClientTest, ABodyOverTheCapIsUndecodable) {
+    // One byte over 64 MiB: the client stops reading, so a broken peer cannot
+    // fill the memory, and the answer counts as one that cannot be decoded.
+    answer(200, std::string((std::size_t{64} << 20) + 1, ' '));
+    EXPECT_EQ(client().list_models().error().display(),
+              "Network error: error decoding response body for url (" + server.url() +
+                  "/api/models)");
+}
+
 TEST(CoreClientUrl, UnusableUrlsAndRefusedConnections) {
     CoreClient no_scheme("127.0.0.1:7799");
     EXPECT_EQ(no_scheme.list_models().error().display(), "Network error: builder error");

@@ -182,7 +182,7 @@ TEST_F(HttpSend, ABodyCutShortOrTooLongIsABodyFailure) {
     capped.max_body_bytes = 63;
     auto long_body = send(capped);
     ASSERT_FALSE(long_body);
-    EXPECT_EQ(long_body.error().kind, HttpError::Kind::Body);
+    EXPECT_EQ(long_body.error().kind, HttpError::Kind::BodyTooLong);
     capped.max_body_bytes = 64;
     EXPECT_TRUE(send(capped));
 }
