@@ -3,13 +3,10 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
-#include <filesystem>
+#include "ui/embedded_fonts.h"
 
 namespace kv::ui {
 namespace {
-
-constexpr const char* kTextFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kSymbolFace = "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf";
 
 constexpr ImWchar kVariationSelector16 = 0xFE0F;
 constexpr ImWchar kBullet = 0x2022;
@@ -47,20 +44,23 @@ constexpr ImWchar kSymbolRanges[] = {
 
 constexpr ImWchar kMaskedRanges[] = {'*', '*', kBullet, kBullet, 0};
 
-bool exists(const char* path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+// Dear ImGui reads the built-in font data in place and never frees it.
+ImFont* add_embedded(ImFontAtlas& atlas, const EmbeddedFont& face, float size, ImFontConfig config,
+                     const ImWchar* ranges) {
+    config.FontDataOwnedByAtlas = false;
+    return atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data),
+                                      static_cast<int>(face.size), size, &config, ranges);
 }
 
 ImFont* add_face(ImFontAtlas& atlas, float size, bool with_symbols) {
     ImFontConfig config;
     config.OversampleH = 1;
-    ImFont* font = atlas.AddFontFromFileTTF(kTextFace, size, &config, kTextRanges);
-    if (font != nullptr && with_symbols && exists(kSymbolFace)) {
+    ImFont* font = add_embedded(atlas, text_face(), size, config, kTextRanges);
+    if (font != nullptr && with_symbols) {
         ImFontConfig merge;
         merge.MergeMode = true;
         merge.OversampleH = 1;
-        atlas.AddFontFromFileTTF(kSymbolFace, size, &merge, kSymbolRanges);
+        add_embedded(atlas, symbol_face(), size, merge, kSymbolRanges);
     }
     if (font != nullptr) {
         // The emoji presentation selector after ⚙ and ☁ takes no room.
@@ -72,16 +72,11 @@ ImFont* add_face(ImFontAtlas& atlas, float size, bool with_symbols) {
 }  // namespace
 
 FontSet add_fonts(ImFontAtlas& atlas, float pixel_size) {
-    if (!exists(kTextFace)) {
-        atlas.AddFontDefault();
-        return {};
-    }
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
     FontSet fonts;
     fonts.body = add_face(atlas, pixel_size, true);
     fonts.heading = add_face(atlas, pixel_size * 1.4f, true);
-    ImFontConfig config;
-    fonts.masked = atlas.AddFontFromFileTTF(kTextFace, pixel_size, &config, kMaskedRanges);
+    fonts.masked = add_embedded(atlas, text_face(), pixel_size, ImFontConfig(), kMaskedRanges);
     return fonts;
 }
 
