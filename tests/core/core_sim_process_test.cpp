@@ -1,0 +1,120 @@
+// The simulator as a user starts it: a child process with its switches,
+// reached over loopback by the core client, stopped by SIGTERM.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/core_client.h"
+#include "test_server.h"
+
+extern char** environ;
+
+namespace kv {
+namespace {
+
+std::string simulator_path() {
+    const char* dir = std::getenv("KV_BUILD_DIR");
+    return std::string(dir != nullptr ? dir : ".") + "/korvendale-core-sim";
+}
+
+class SimulatorProcess {
+  public:
+    explicit SimulatorProcess(std::vector<std::string> args) {
+        port_ = test::closed_port();
+        args.insert(args.begin(), {simulator_path(), "--port", std::to_string(port_)});
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        spawned_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~SimulatorProcess() {
+        if (spawned_ && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool spawned() const { return spawned_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+    // Waits until the simulator answers (any answer), trying for a while.
+    bool wait_until_serving() const {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            auto adapters = core::CoreClient(url()).list_adapters();
+            if (adapters || adapters.error().kind == ApiError::Kind::Api)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+
+    // SIGTERM, then the exit status.
+    int terminate() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+    bool spawned_ = false;
+    bool reaped_ = false;
+};
+
+TEST(CoreSimProcess, ServesTheCoreAndStopsOnSigterm) {
+    SimulatorProcess sim({});
+    ASSERT_TRUE(sim.spawned());
+    ASSERT_TRUE(sim.wait_until_serving());
+    core::CoreClient client(sim.url());
+    auto models = client.list_models();
+    ASSERT_TRUE(models);
+    EXPECT_EQ(models->size(), 3u);
+    EXPECT_TRUE(client.download_model("org/new-model"));
+    EXPECT_EQ(client.list_models()->size(), 4u);
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+TEST(CoreSimProcess, SwitchesApplyToTheChosenPath) {
+    SimulatorProcess sim({"--status", "503", "--only", "/api/models"});
+    ASSERT_TRUE(sim.spawned());
+    ASSERT_TRUE(sim.wait_until_serving());
+    core::CoreClient client(sim.url());
+    EXPECT_EQ(client.list_models().error().display(),
+              "API error: Models failed: 503 Service Unavailable");
+    EXPECT_TRUE(client.list_adapters());
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+TEST(CoreSimProcess, MalformedSwitchBreaksTheDataAnswers) {
+    SimulatorProcess sim({"--malformed"});
+    ASSERT_TRUE(sim.spawned());
+    core::CoreClient client(sim.url());
+    for (int attempt = 0; attempt < 200 && !client.start_training({"m", "", 8, 0.0003f, 3, 4});
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    EXPECT_EQ(client.training_status().error().display(),
+              "Network error: error decoding response body for url (" + sim.url() +
+                  "/api/training/status)");
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace kv
