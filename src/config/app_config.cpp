@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "config/config_file.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
 #include "platform/credentials.h"
+#include "platform/files.h"
 
 namespace kv {
 namespace {
@@ -19,7 +19,7 @@ const std::string kTokenAccount = "hf_token";
 AppConfig AppConfig::load() {
     const std::filesystem::path path = config_path();
     AppConfig config;
-    if (auto text = read_whole_file(path)) {
+    if (auto text = platform::read_whole_file(path)) {
         if (auto read = read_config_text(*text)) {
             config = std::move(*read);
         }
@@ -41,7 +41,7 @@ Result<void, ApiError> AppConfig::save(const AppConfig& config) {
     if (!stored) {
         return fail(ApiError::api(stored.error().text));
     }
-    if (auto written = replace_file(path, text); !written) {
+    if (auto written = platform::replace_file(path, text); !written) {
         return fail(ApiError::api(std::move(written.error())));
     }
     return {};

@@ -1,7 +1,6 @@
-#include "config/config_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,13 +8,9 @@
 #include <random>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/files.h"
 
-namespace kv {
+namespace kv::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,36 +25,19 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::FILE* open_for_reading(const fs::path& path) {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
     return std::fopen(path.c_str(), "rb");
-#endif
 }
 
 // Creates a file that did not exist before; nullptr with errno set otherwise.
 std::FILE* create_new(const fs::path& path) {
-#ifdef _WIN32
-    const int fd =
-        _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
     if (fd < 0) {
         return nullptr;
     }
-#ifdef _WIN32
-    std::FILE* file = _fdopen(fd, "wb");
-#else
     std::FILE* file = fdopen(fd, "wb");
-#endif
     if (file == nullptr) {
         const int error = errno;
-#ifdef _WIN32
-        _close(fd);
-#else
         ::close(fd);
-#endif
         errno = error;
     }
     return file;
@@ -130,7 +108,7 @@ Result<void, std::string> replace_file(const fs::path& link_or_file, std::string
     }
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0;
+                         std::fflush(file.get()) == 0 && ::fsync(::fileno(file.get())) == 0;
     int write_error = written ? 0 : (errno != 0 ? errno : EIO);
     if (std::fclose(file.release()) != 0 && write_error == 0) {
         write_error = errno != 0 ? errno : EIO;
@@ -153,4 +131,4 @@ Result<void, std::string> replace_file(const fs::path& link_or_file, std::string
     return {};
 }
 
-}  // namespace kv
+}  // namespace kv::platform
