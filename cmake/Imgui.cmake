@@ -36,4 +36,9 @@ add_library(imgui_backends STATIC
   ${KV_IMGUI_DIR}/backends/imgui_impl_opengl3.cpp)
 target_include_directories(imgui_backends SYSTEM PUBLIC ${KV_IMGUI_DIR}/backends)
 target_compile_options(imgui_backends PRIVATE -w)
+if(KV_SANITIZE)
+  # The OpenGL loader indexes its table of entry points through a union, which
+  # UBSan's bounds check takes for an overflow; the rest stays sanitized.
+  target_compile_options(imgui_backends PRIVATE -fno-sanitize=undefined)
+endif()
 target_link_libraries(imgui_backends PUBLIC imgui ${KV_GLFW} OpenGL::GL ${CMAKE_DL_LIBS})

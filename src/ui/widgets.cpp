@@ -23,12 +23,22 @@ ImVec4 to_imgui(Color c) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
 }
 
-ImGuiID scroll_height_key(ImGuiID child_id) { return child_id ^ 0x5c7011u; }
+ImGuiID scroll_height_key(ImGuiID child_id) {
+    return child_id ^ 0x5c7011u;
+}
 
 // Keeps the next widget on the current row's line.
 void place() {
     if (!g_layouts.empty() && g_layouts.back().is_row && g_layouts.back().placed++ > 0) {
         ImGui::SameLine();
+    }
+}
+
+// Plain text in a row sits on the same baseline as the framed widgets beside it.
+void place_text() {
+    place();
+    if (!g_layouts.empty() && g_layouts.back().is_row) {
+        ImGui::AlignTextToFramePadding();
     }
 }
 
@@ -50,7 +60,9 @@ void record_marker(ItemKind kind) {
     }
 }
 
-std::string hidden_label(std::string_view id) { return "##" + std::string(id); }
+std::string hidden_label(std::string_view id) {
+    return "##" + std::string(id);
+}
 
 // A masked field shows one bullet for every character (not every byte).
 std::string bullets_for(const std::string& value) {
@@ -65,12 +77,16 @@ std::string bullets_for(const std::string& value) {
 
 }  // namespace
 
-void set_recorder(FrameRecord* record) { g_recorder = record; }
+void set_recorder(FrameRecord* record) {
+    g_recorder = record;
+}
 
-void set_fonts(const FontSet& fonts) { g_fonts = fonts; }
+void set_fonts(const FontSet& fonts) {
+    g_fonts = fonts;
+}
 
 void heading(std::string_view text) {
-    place();
+    place_text();
     if (g_fonts.heading != nullptr) {
         ImGui::PushFont(g_fonts.heading);
     }
@@ -82,13 +98,13 @@ void heading(std::string_view text) {
 }
 
 void label(std::string_view text) {
-    place();
+    place_text();
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     record(ItemKind::Label, text);
 }
 
 void colored_label(Color color, std::string_view text) {
-    place();
+    place_text();
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopStyleColor();
@@ -141,8 +157,7 @@ bool radio(std::string_view text, bool selected) {
     return clicked;
 }
 
-void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min,
-                std::uint64_t max) {
+void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max) {
     place();
     ImGui::SliderScalar(std::string(text).c_str(), ImGuiDataType_U64, &value, &min, &max, "%llu",
                         ImGuiSliderFlags_AlwaysClamp);
@@ -197,7 +212,11 @@ ScrollArea::~ScrollArea() {
     record_marker(ItemKind::ScrollEnd);
 }
 
-IdScope::IdScope(int index) { ImGui::PushID(index); }
-IdScope::~IdScope() { ImGui::PopID(); }
+IdScope::IdScope(int index) {
+    ImGui::PushID(index);
+}
+IdScope::~IdScope() {
+    ImGui::PopID();
+}
 
 }  // namespace kv::ui
