@@ -9,6 +9,11 @@
 namespace kv::ui {
 namespace {
 
+// Single-line fields and sliders get a width of their own instead of a share
+// of the window, so a row reads as a label and a field of a usual size.
+constexpr float kFieldWidth = 360.0f;
+constexpr float kSliderWidth = 260.0f;
+
 FrameRecord* g_recorder = nullptr;
 FontSet g_fonts;
 // Open layouts, innermost last. A row places its items left to right; a
@@ -134,6 +139,7 @@ bool filled_button(std::string_view text, std::optional<Color> fill) {
 
 void text_field(std::string_view id, std::string& value) {
     place();
+    ImGui::SetNextItemWidth(kFieldWidth);
     ImGui::InputText(hidden_label(id).c_str(), &value);
     record(ItemKind::TextField, value, std::nullopt, false, 0.0, id);
 }
@@ -143,6 +149,7 @@ void masked_field(std::string_view id, std::string& value) {
     if (g_fonts.masked != nullptr) {
         ImGui::PushFont(g_fonts.masked);
     }
+    ImGui::SetNextItemWidth(kFieldWidth);
     ImGui::InputText(hidden_label(id).c_str(), &value, ImGuiInputTextFlags_Password);
     if (g_fonts.masked != nullptr) {
         ImGui::PopFont();
@@ -159,6 +166,7 @@ bool radio(std::string_view text, bool selected) {
 
 void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max) {
     place();
+    ImGui::SetNextItemWidth(kSliderWidth);
     ImGui::SliderScalar(std::string(text).c_str(), ImGuiDataType_U64, &value, &min, &max, "%llu",
                         ImGuiSliderFlags_AlwaysClamp);
     record(ItemKind::Slider, text, std::nullopt, false, static_cast<double>(value), text);
@@ -166,6 +174,7 @@ void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, 
 
 void slider_float(std::string_view text, float& value, float min, float max, const char* format) {
     place();
+    ImGui::SetNextItemWidth(kSliderWidth);
     ImGui::SliderFloat(std::string(text).c_str(), &value, min, max, format,
                        ImGuiSliderFlags_AlwaysClamp);
     record(ItemKind::Slider, text, std::nullopt, false, value, text);
