@@ -47,6 +47,21 @@ std::string glfw_error_text() {
     return description != nullptr ? description : "unknown GLFW error";
 }
 
+// Input that arrives while the settling frames are drawn (a press and its
+// release in quick succession, say) starts the count again, so the frame that
+// reports a click is always followed by frames that show its outcome.
+int g_input_events = 0;
+
+void count_input_events(GLFWwindow* window) {
+    glfwSetCursorPosCallback(window, [](GLFWwindow*, double, double) { ++g_input_events; });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow*, int, int, int) { ++g_input_events; });
+    glfwSetScrollCallback(window, [](GLFWwindow*, double, double) { ++g_input_events; });
+    glfwSetKeyCallback(window, [](GLFWwindow*, int, int, int, int) { ++g_input_events; });
+    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int) { ++g_input_events; });
+    glfwSetWindowFocusCallback(window, [](GLFWwindow*, int) { ++g_input_events; });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow*, int) { ++g_input_events; });
+}
+
 struct GlfwSession {
     ~GlfwSession() { glfwTerminate(); }
 };
@@ -82,6 +97,7 @@ std::optional<std::string> run() {
     const kv::ui::FontSet fonts = kv::ui::add_fonts(*io.Fonts, kFontPixels);
     io.Fonts->Build();
     kv::ui::finish_fonts(fonts);
+    count_input_events(window);  // before the backend, which chains to these
     ImGui_ImplGlfw_InitForOpenGL(window, true);
     ImGui_ImplOpenGL3_Init("#version 130");
 
@@ -97,7 +113,11 @@ std::optional<std::string> run() {
                 }
                 frames_left = kFramesPerEvent;
             } else {
+                const int seen = g_input_events;
                 glfwPollEvents();
+                if (g_input_events != seen) {
+                    frames_left = kFramesPerEvent;
+                }
             }
             --frames_left;
 
