@@ -1,0 +1,70 @@
+// Preloaded into a GLFW program by bench/peer_bench.sh: counts the frames it
+// presents and notes when the first one was presented, in a small shared file
+// that the script reads while the program runs.
+//
+//   KV_FRAME_PROBE=/tmp/file frame_launch /path/frame_probe.so program
+//
+// The file holds three unsigned 64-bit numbers: the monotonic time (ns) at
+// which the launcher started the program, the monotonic time at which the
+// first glfwSwapBuffers call returned, and the number of calls so far.
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef struct GLFWwindow GLFWwindow;
+typedef void (*SwapFunction)(GLFWwindow*);
+
+struct Record {
+    volatile uint64_t start_ns;
+    volatile uint64_t first_frame_ns;
+    volatile uint64_t frames;
+};
+
+static struct Record* g_record;
+static SwapFunction g_swap;
+
+static uint64_t now_ns(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
+}
+
+__attribute__((constructor)) static void open_record(void) {
+    const char* path = getenv("KV_FRAME_PROBE");
+    if (path == NULL) {
+        return;
+    }
+    const int fd = open(path, O_RDWR | O_CREAT, 0600);
+    if (fd < 0 || ftruncate(fd, sizeof(struct Record)) != 0) {
+        return;
+    }
+    void* map = mmap(NULL, sizeof(struct Record), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) {
+        return;
+    }
+    g_record = map;
+    const char* start = getenv("KV_FRAME_PROBE_START_NS");
+    g_record->start_ns = start != NULL ? strtoull(start, NULL, 10) : 0;
+    // Children (a browser launcher, GPU tools) must not count their own frames.
+    unsetenv("LD_PRELOAD");
+    unsetenv("KV_FRAME_PROBE");
+}
+
+void glfwSwapBuffers(GLFWwindow* window) {
+    if (g_swap == NULL) {
+        g_swap = (SwapFunction)dlsym(RTLD_NEXT, "glfwSwapBuffers");
+    }
+    g_swap(window);
+    if (g_record != NULL) {
+        if (g_record->frames == 0) {
+            g_record->first_frame_ns = now_ns();
+        }
+        g_record->frames = g_record->frames + 1;
+    }
+}
