@@ -21,6 +21,8 @@ packages=(
   dbus gnome-keyring libsecret-tools
   # proof under bad input: libFuzzer with clang, memcheck of a GUI session
   clang libclang-rt-14-dev valgrind libx11-dev
+  # benchmarks: the OpenGL renderer's name in bench/peer_bench.sh
+  mesa-utils
 )
 
 missing=()
