@@ -44,12 +44,17 @@ constexpr ImWchar kSymbolRanges[] = {
 
 constexpr ImWchar kMaskedRanges[] = {'*', '*', kBullet, kBullet, 0};
 
-// Dear ImGui reads the built-in font data in place and never frees it.
+// The atlas reads the built-in font data in place and never frees it. Dear
+// ImGui copies data that the atlas does not own as the face is added (five
+// faces, 8 MiB, at every start), so the data is handed over as owned, which
+// keeps the pointer, and the ownership is taken back at once.
 ImFont* add_embedded(ImFontAtlas& atlas, const EmbeddedFont& face, float size, ImFontConfig config,
                      const ImWchar* ranges) {
-    config.FontDataOwnedByAtlas = false;
-    return atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data),
-                                      static_cast<int>(face.size), size, &config, ranges);
+    config.FontDataOwnedByAtlas = true;
+    ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data),
+                                              static_cast<int>(face.size), size, &config, ranges);
+    atlas.ConfigData.back().FontDataOwnedByAtlas = false;
+    return font;
 }
 
 ImFont* add_face(ImFontAtlas& atlas, float size, bool with_symbols) {
