@@ -14,6 +14,7 @@
 // has gone out by then.
 
 // clang-format off
+#include <winsock2.h>
 #include <windows.h>
 #include <wincrypt.h>
 #include <winhttp.h>
@@ -25,10 +26,13 @@
 #include <cctype>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/utf16.h"
@@ -119,6 +123,48 @@ std::string shown_url(const std::string& url, const URL_COMPONENTS& parts) {
     }
     const std::size_t end = std::min(rest.find_first_of("?#"), rest.size());
     return scheme + "://" + rest.substr(0, end) + "/" + rest.substr(end);
+}
+
+// A host as a URL may hold it: a bracketed IPv6 literal, or a name or IPv4
+// address of unreserved and sub-delimiter characters (bytes of UTF-8 names
+// included).
+bool is_valid_host(std::wstring_view host) {
+    if (host.empty()) {
+        return false;
+    }
+    if (host.front() == L'[') {
+        if (host.size() < 3 || host.back() != L']') {
+            return false;
+        }
+        return std::all_of(host.begin() + 1, host.end() - 1,
+                           [](wchar_t c) { return std::iswxdigit(c) || c == L':' || c == L'.'; });
+    }
+    constexpr std::wstring_view kAllowed = L"-._~%!$&'()*+,;=";
+    return std::all_of(host.begin(), host.end(), [&](wchar_t c) {
+        return c >= 0x80 || std::iswalnum(c) || kAllowed.find(c) != std::wstring_view::npos;
+    });
+}
+
+// The length the head announces; nullopt for a chunked or unannounced body.
+std::optional<std::uint64_t> announced_length(HINTERNET request) {
+    wchar_t text[32];
+    DWORD size = sizeof(text);
+    if (WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
+                            text, &size, WINHTTP_NO_HEADER_INDEX) == FALSE) {
+        return std::nullopt;
+    }
+    std::uint64_t length = 0;
+    const std::wstring_view digits(text, size / sizeof(wchar_t));
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    for (const wchar_t c : digits) {
+        if (c < L'0' || c > L'9' || length > (UINT64_MAX - 9) / 10) {
+            return std::nullopt;
+        }
+        length = length * 10 + static_cast<std::uint64_t>(c - L'0');
+    }
+    return length;
 }
 
 // Every certificate of a PEM file, in a store of their own.
@@ -223,7 +269,7 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         return fail(error(Kind::InvalidUrl, "", winhttp_error_text(code)));
     }
     if ((parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
-        parts.dwHostNameLength == 0) {
+        !is_valid_host(std::wstring_view(parts.lpszHostName, parts.dwHostNameLength))) {
         return fail(error(Kind::InvalidUrl, "", "not an http or https URL with a host"));
     }
     const std::string url = shown_url(request.url, parts);
@@ -254,10 +300,11 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
     const std::wstring method = to_utf16(request.method);
-    InternetHandle handle(
-        WinHttpOpenRequest(connection.get(), method.c_str(), target.c_str(), nullptr,
-                           WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                           (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE));
+    // "Accept: */*" on every request, as the other platforms send it.
+    const wchar_t* accept_types[] = {L"*/*", nullptr};
+    InternetHandle handle(WinHttpOpenRequest(
+        connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER, accept_types,
+        (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE));
     if (!handle) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
@@ -272,6 +319,8 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     }
     const int head_ms = milliseconds_until(head_deadline);
     WinHttpSetTimeouts(r, head_ms, head_ms, head_ms, head_ms);
+    // Wine already waits for the answer inside WinHttpSendRequest.
+    set_option(r, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(head_ms));
 
     for (const auto& [name, value] : request.headers) {
         const std::wstring line = to_utf16(name + ": " + value);
@@ -312,6 +361,10 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
 
     // The body, counted afresh from the end of the head.
     const auto body_deadline = SteadyClock::now() + request.body_timeout;
+    const std::optional<std::uint64_t> length = announced_length(r);
+    if (length && *length > request.max_body_bytes) {
+        return fail(error(Kind::BodyTooLong, url, "body longer than allowed"));
+    }
     char buffer[16384];
     for (;;) {
         if (SteadyClock::now() >= body_deadline) {
@@ -321,11 +374,18 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
                    static_cast<DWORD>(milliseconds_until(body_deadline)));
         DWORD read = 0;
         if (WinHttpReadData(r, buffer, sizeof buffer, &read) == FALSE) {
+            // Wine reports the socket's own time-out (WSAETIMEDOUT).
             const DWORD code = GetLastError();
-            const Kind kind = code == ERROR_WINHTTP_TIMEOUT ? Kind::BodyTimeout : Kind::Body;
-            return fail(error(kind, url, winhttp_error_text(code)));
+            const bool timed_out = code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT ||
+                                   SteadyClock::now() >= body_deadline;
+            return fail(
+                error(timed_out ? Kind::BodyTimeout : Kind::Body, url, winhttp_error_text(code)));
         }
         if (read == 0) {
+            // A connection closed early looks like the end of the body.
+            if (length && response.body.size() != *length) {
+                return fail(error(Kind::Body, url, "body shorter than announced"));
+            }
             break;
         }
         if (response.body.size() + read > request.max_body_bytes) {

@@ -3,11 +3,7 @@
 // records every request it answers; handlers that must hang wait on a gate
 // that the server opens when it stops.
 
-#include <arpa/inet.h>
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <httplib.h>  // with the system's socket API, on Windows too
 
 #include <algorithm>
 #include <condition_variable>
@@ -97,7 +93,7 @@ class TestServer {
 
 // A port on 127.0.0.1 where nothing listens: bound once, then released.
 inline int closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const socket_t fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -108,7 +104,7 @@ inline int closed_port() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0) {
         port = ntohs(addr.sin_port);
     }
-    ::close(fd);
+    httplib::detail::close_socket(fd);
     return port;
 }
 
