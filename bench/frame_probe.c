@@ -4,9 +4,10 @@
 //
 //   KV_FRAME_PROBE=/tmp/file frame_launch /path/frame_probe.so program
 //
-// The file holds three unsigned 64-bit numbers: the monotonic time (ns) at
+// The file holds four unsigned 64-bit numbers: the monotonic time (ns) at
 // which the launcher started the program, the monotonic time at which the
-// first glfwSwapBuffers call returned, and the number of calls so far.
+// first glfwSwapBuffers call returned, the number of calls so far, and the
+// CPU time (ns, every thread) that the process had used by the first return.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -23,14 +24,15 @@ struct Record {
     volatile uint64_t start_ns;
     volatile uint64_t first_frame_ns;
     volatile uint64_t frames;
+    volatile uint64_t first_frame_cpu_ns;
 };
 
 static struct Record* g_record;
 static SwapFunction g_swap;
 
-static uint64_t now_ns(void) {
+static uint64_t clock_ns(clockid_t clock) {
     struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
+    clock_gettime(clock, &ts);
     return (uint64_t)ts.tv_sec * 1000000000u + (uint64_t)ts.tv_nsec;
 }
 
@@ -63,7 +65,8 @@ void glfwSwapBuffers(GLFWwindow* window) {
     g_swap(window);
     if (g_record != NULL) {
         if (g_record->frames == 0) {
-            g_record->first_frame_ns = now_ns();
+            g_record->first_frame_ns = clock_ns(CLOCK_MONOTONIC);
+            g_record->first_frame_cpu_ns = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
         }
         g_record->frames = g_record->frames + 1;
     }

@@ -4,6 +4,10 @@
 #
 #   bench/peer_bench.sh            # 5 runs of each, 10 idle seconds per run
 #   KV_BENCH_RUNS=3 KV_BENCH_IDLE_SECONDS=10 bench/peer_bench.sh
+#   KV_BENCH_BASELINE=/path/to/older/korvendale bench/peer_bench.sh
+#
+# KV_BENCH_BASELINE adds a third program, an earlier build of this one, to the
+# same runs, for before-and-after figures of a change.
 #
 # It builds the program in release mode (build-bench, or KV_BENCH_BUILD), the
 # peer from the Dear ImGui sources in .deps/imgui with the same compiler and
@@ -11,7 +15,9 @@
 # preloaded into both. Runs alternate between the two programs; each run
 # measures, in one process:
 #   start      monotonic time from exec to the return of the first
-#              glfwSwapBuffers call (the first presented frame)
+#              glfwSwapBuffers call (the first presented frame), and the CPU
+#              time of the process (every thread) by then, which other
+#              programs running on the machine disturb less
 #   memory     VmRSS and VmHWM one second after the first frame
 #   idle       utime+stime over KV_BENCH_IDLE_SECONDS without input, and the
 #              frames drawn meanwhile
@@ -24,6 +30,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KV_BENCH_BUILD:-$root/build-bench}"
 runs="${KV_BENCH_RUNS:-5}"
+baseline="${KV_BENCH_BASELINE:-}"
 idle_seconds="${KV_BENCH_IDLE_SECONDS:-10}"
 imgui="$root/.deps/imgui"
 peer_dir="$build/peer"
@@ -74,7 +81,10 @@ if [ -z "${KV_BENCH_IN_SESSION:-}" ]; then
   "$cc" -O2 -Wall -Wextra -shared -fPIC "$root/bench/frame_probe.c" -o "$peer_dir/frame_probe.so" -ldl
   "$cc" -O2 -Wall -Wextra "$root/bench/frame_launch.c" -o "$peer_dir/frame_launch"
 
-  export KV_BENCH_IN_SESSION=1 KV_BENCH_BUILD="$build"
+  if [ -n "$baseline" ]; then
+    baseline="$(realpath "$baseline")"
+  fi
+  export KV_BENCH_IN_SESSION=1 KV_BENCH_BUILD="$build" KV_BENCH_BASELINE="$baseline"
   exec "$root/scripts/test-session.sh" "$0" "$@"
 fi
 
@@ -92,8 +102,8 @@ launch="$peer_dir/frame_launch"
 peer="$peer_dir/example_glfw_opengl3"
 program="$build/korvendale"
 
-# start_ns first_frame_ns frames, from the probe's file
-read_record() { od -An -v -t u8 -w24 "$1" 2>/dev/null | awk 'NF == 3 { print $1, $2, $3 }'; }
+# start_ns first_frame_ns frames first_frame_cpu_ns, from the probe's file
+read_record() { od -An -v -t u8 -w32 "$1" 2>/dev/null | awk 'NF == 4 { print $1, $2, $3, $4 }'; }
 frames_of() { read_record "$1" | awk '{ print $3 }'; }
 # utime + stime of the whole process, every thread included, in clock ticks
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -122,8 +132,8 @@ run_one() {
       exit 1
     fi
   done
-  local start_ns first_ns _
-  read -r start_ns first_ns _ < <(read_record "$record")
+  local start_ns first_ns first_cpu_ns _
+  read -r start_ns first_ns _ first_cpu_ns < <(read_record "$record")
   sleep 1
   local rss hwm
   rss="$(status_kib "$pid" VmRSS)"
@@ -145,15 +155,15 @@ run_one() {
 
   kill "$pid"
   wait "$pid" 2>/dev/null || true
-  # start_ms rss_mib hwm_mib idle_cpu_ms idle_frames frame_cpu_ms pointer_frames
-  awk -v s="$start_ns" -v f="$first_ns" -v rss="$rss" -v hwm="$hwm" -v t="$ticks_per_second" \
+  # start_ms rss_mib hwm_mib idle_cpu_ms idle_frames frame_cpu_ms pointer_frames start_cpu_ms
+  awk -v s="$start_ns" -v f="$first_ns" -v fc="$first_cpu_ns" -v rss="$rss" -v hwm="$hwm" -v t="$ticks_per_second" \
     -v c0="$cpu0" -v c1="$cpu1" -v n0="$frames0" -v n1="$frames1" \
     -v c2="$cpu2" -v c3="$cpu3" -v n2="$frames2" -v n3="$frames3" 'BEGIN {
       frames = n3 - n2
       per_frame = 0
       if (frames > 0) per_frame = (c3 - c2) * 1000 / t / frames
-      printf "%.1f %.1f %.1f %.0f %d %.3f %d\n", (f - s) / 1e6, rss / 1024, hwm / 1024,
-        (c1 - c0) * 1000 / t, n1 - n0, per_frame, frames
+      printf "%.1f %.1f %.1f %.0f %d %.3f %d %.1f\n", (f - s) / 1e6, rss / 1024, hwm / 1024,
+        (c1 - c0) * 1000 / t, n1 - n0, per_frame, frames, fc / 1e6
     }' >>"$tmp/$name"
 }
 
@@ -161,14 +171,20 @@ echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /p
 echo "OpenGL: $(LIBGL_ALWAYS_SOFTWARE=1 glxinfo -B 2>/dev/null | sed -n 's/.*OpenGL renderer string: //p')"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "runs: $runs of each program, alternating; idle window $idle_seconds s"
+names=(korvendale peer)
+commands=("$program" "$peer")
+if [ -n "$baseline" ]; then
+  names+=(baseline)
+  commands+=("$baseline")
+  echo "baseline: $baseline"
+fi
+count="${#names[@]}"
 for run in $(seq 1 "$runs"); do
-  if [ $((run % 2)) -eq 1 ]; then
-    run_one peer "$run" "$peer"
-    run_one korvendale "$run" "$program"
-  else
-    run_one korvendale "$run" "$program"
-    run_one peer "$run" "$peer"
-  fi
+  # Each run starts with another program, so that none always goes first.
+  for k in $(seq 0 $((count - 1))); do
+    i=$(((run + k) % count))
+    run_one "${names[$i]}" "$run" "${commands[$i]}"
+  done
   printf '  run %d done\n' "$run"
 done
 
@@ -188,29 +204,45 @@ stats() {
 # column FILE N: the Nth figure of every run
 column() { awk -v n="$2" '{ print $n }' "$1"; }
 
-echo
-printf '%-34s %-26s %-26s %s\n' "figure (min / median / max)" "korvendale" "peer" "ratio, run by run"
-row() {
-  local label="$1" n="$2"
-  column "$tmp/korvendale" "$n" >"$tmp/a"
-  column "$tmp/peer" "$n" >"$tmp/b"
-  paste "$tmp/a" "$tmp/b" | awk '{ print ($2 > 0 ? $1 / $2 : "inf") }' >"$tmp/ratio"
-  local a b r
-  a="$(stats "$tmp/a" | awk '{ printf "%g / %g / %g", $1, $2, $3 }')"
-  b="$(stats "$tmp/b" | awk '{ printf "%g / %g / %g", $1, $2, $3 }')"
+# range FILE: "min / median / max" for the table
+range() { stats "$1" | awk -v f="$2" '{ printf f " / " f " / " f, $1, $2, $3 }'; }
+# ratio A B: "min / median / max" of A's figure over B's, run by run
+ratio() {
+  paste "$1" "$2" | awk '{ print ($2 > 0 ? $1 / $2 : "inf") }' >"$tmp/ratio"
   if grep -q inf "$tmp/ratio"; then
-    r="-"
+    printf -- "-"
   else
-    r="$(stats "$tmp/ratio" | awk '{ printf "%.2f / %.2f / %.2f", $1, $2, $3 }')"
+    range "$tmp/ratio" "%.2f"
   fi
-  printf '%-34s %-26s %-26s %s\n' "$label" "$a" "$b" "$r"
+}
+
+echo
+header=("figure (min / median / max)" "${names[@]}" "korvendale/peer")
+[ -n "$baseline" ] && header+=("korvendale/baseline")
+printf '%-36s' "${header[0]}"
+printf ' %-26s' "${header[@]:1}"
+echo
+row() {
+  local label="$1" n="$2" name
+  local cells=()
+  for name in "${names[@]}"; do
+    column "$tmp/$name" "$n" >"$tmp/$name.column"
+    cells+=("$(range "$tmp/$name.column" "%g")")
+  done
+  cells+=("$(ratio "$tmp/korvendale.column" "$tmp/peer.column")")
+  if [ -n "$baseline" ]; then
+    cells+=("$(ratio "$tmp/korvendale.column" "$tmp/baseline.column")")
+  fi
+  printf '%-36s' "$label"
+  printf ' %-26s' "${cells[@]}"
+  echo
 }
 row "start to first frame (ms)" 1
+row "CPU to first frame (ms)" 8
 row "VmRSS after start (MiB)" 2
 row "VmHWM after start (MiB)" 3
 row "CPU over ${idle_seconds} s idle (ms)" 4
 row "frames over ${idle_seconds} s idle" 5
 row "CPU per frame, pointer moving (ms)" 6
 row "frames while the pointer moves" 7
-printf '%-34s %-26s %-26s %s\n' "status refresh, no GPU tools (ms)" \
-  "$(stats "$tmp/refresh" | awk '{ printf "%g / %g / %g", $1, $2, $3 }')" "-" "-"
+printf '%-36s %-26s\n' "status refresh, no GPU tools (ms)" "$(range "$tmp/refresh" "%g")"
