@@ -30,7 +30,13 @@ case "$wm_class" in
   *) echo "unexpected window class: $wm_class"; exit 1 ;;
 esac
 
-hints="$(xprop -id "$window" WM_NORMAL_HINTS)"
+# The limits are set just after the window is created: a slow start (as under
+# the sanitizers) may show the window a moment before them.
+for _ in $(seq 50); do
+  hints="$(xprop -id "$window" WM_NORMAL_HINTS)"
+  echo "$hints" | grep -q "program specified minimum size: 800 by 600" && break
+  sleep 0.1
+done
 echo "$hints" | grep -q "program specified minimum size: 800 by 600" \
   || { echo "minimum size is not 800 by 600:"; echo "$hints"; exit 1; }
 
