@@ -17,3 +17,5 @@ cmake --build --preset asan
 "$root/scripts/test-session.sh" ctest --preset asan -j2
 
 "$root/scripts/fuzz.sh" --short
+
+"$root/scripts/test-windows.sh"

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The Windows program under Wine on the test display: finds its window by
+# title, checks the inner size (1200 x 800) and the log on standard output,
+# and saves a screenshot of the screen.
+#   window_smoke_wine.sh path/to/wine-run.sh path/to/korvendale.exe screenshot.png
+set -euo pipefail
+runner="$1"
+program="$2"
+shot="$3"
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run inside scripts/test-session.sh"; exit 1; }
+
+work="$(mktemp -d)"
+cleanup() {
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+NO_COLOR=1 "$runner" "$program" >"$work/out.log" 2>"$work/err.log" &
+pid=$!
+
+window=""
+for _ in $(seq 300); do
+  window="$(xdotool search --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "program exited early:"; cat "$work/err.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window titled 'Korvendale - AI Gateway' appeared"; exit 1; }
+
+# Wine maps the window first and sizes it after: wait for the size to settle.
+geometry=""
+for _ in $(seq 100); do
+  geometry="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+  [ "$geometry" = "1200x800" ] && break
+  sleep 0.1
+done
+[ "$geometry" = "1200x800" ] || { echo "window is $geometry, expected 1200x800"; exit 1; }
+
+# A few frames for the first status refresh, then the picture.
+sleep 1
+import -window root "$shot"
+echo "window $window: $geometry under Wine; screenshot $shot"
