@@ -17,7 +17,7 @@ packages=(
   fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
   # tests: servers, TLS, display, credential store
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
-  xvfb xauth x11-utils xdotool imagemagick libgl1-mesa-dri
+  xvfb xauth x11-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils
   dbus gnome-keyring libsecret-tools
   # proof under bad input: libFuzzer with clang, memcheck of a GUI session
   clang libclang-rt-14-dev valgrind libx11-dev
