@@ -235,15 +235,22 @@ bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
         chain->rgpChain[0]->cElement == 0) {
         return false;
     }
+    // The root, signatures checked by the chain engine, must be one of the
+    // anchors byte for byte.
     const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
     const CERT_CONTEXT* root = simple->rgpElement[simple->cElement - 1]->pCertContext;
-    const CERT_CONTEXT* found = CertFindCertificateInStore(anchors, X509_ASN_ENCODING, 0,
-                                                           CERT_FIND_EXISTING, root, nullptr);
-    if (found == nullptr) {
-        return false;
+    const std::string_view root_bytes(reinterpret_cast<const char*>(root->pbCertEncoded),
+                                      root->cbCertEncoded);
+    const CERT_CONTEXT* anchor = nullptr;
+    while ((anchor = CertEnumCertificatesInStore(anchors, anchor)) != nullptr) {
+        const std::string_view anchor_bytes(reinterpret_cast<const char*>(anchor->pbCertEncoded),
+                                            anchor->cbCertEncoded);
+        if (anchor_bytes == root_bytes) {
+            CertFreeCertificateContext(anchor);
+            return true;
+        }
     }
-    CertFreeCertificateContext(found);
-    return true;
+    return false;
 }
 
 }  // namespace
