@@ -377,8 +377,10 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         if (SteadyClock::now() >= body_deadline) {
             return fail(error(Kind::BodyTimeout, url, "body not complete in time"));
         }
-        set_option(r, WINHTTP_OPTION_RECEIVE_TIMEOUT,
-                   static_cast<DWORD>(milliseconds_until(body_deadline)));
+        // WinHttpSetTimeouts reaches the open connection at once (Wine
+        // applies the receive option to its socket only when the head is read).
+        const int body_ms = milliseconds_until(body_deadline);
+        WinHttpSetTimeouts(r, body_ms, body_ms, body_ms, body_ms);
         DWORD read = 0;
         if (WinHttpReadData(r, buffer, sizeof buffer, &read) == FALSE) {
             // Wine reports the socket's own time-out (WSAETIMEDOUT).
