@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on the test display: finds its window by
-# title, checks the inner size (1200 x 800) and the log on standard output,
+# title, checks its inner size (1200 x 800)
 # and saves a screenshot of the screen.
 #   window_smoke_wine.sh path/to/wine-run.sh path/to/korvendale.exe screenshot.png
 set -euo pipefail
