@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on the test display: finds its window by
-# title, checks its inner size (1200 x 800)
-# and saves a screenshot of the screen.
+# title, checks its inner size (1200 x 800) and saves a screenshot.
 #   window_smoke_wine.sh path/to/wine-run.sh path/to/korvendale.exe screenshot.png
 set -euo pipefail
 runner="$1"
