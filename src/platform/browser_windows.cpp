@@ -8,32 +8,16 @@
 #include <shellapi.h>
 // clang-format on
 
-#include <cctype>
 #include <string>
 
 #include "platform/browser.h"
 #include "platform/utf16.h"
+#include "platform/web_address.h"
 
 namespace kv::platform {
-namespace {
-
-bool starts_with_ignoring_case(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (std::tolower(c) != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 void open_in_browser(const std::string& url) {
-    if (!starts_with_ignoring_case(url, "http://") && !starts_with_ignoring_case(url, "https://")) {
+    if (!is_web_address(url)) {
         return;
     }
     // The shell's handlers may use COM; it is set up for this call only when
