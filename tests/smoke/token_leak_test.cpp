@@ -146,9 +146,9 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
     // The window appears once the configuration (and the token) is loaded.
     std::string window;
     for (int i = 0; i < 300 && window.empty(); ++i) {
-        window = command_output(
-            "xdotool search --onlyvisible --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n "
-            "1");
+        // Its own window: other tests may show one of the same title meanwhile.
+        window = command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                                " --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1");
         if (window.empty())
             std::this_thread::sleep_for(100ms);
     }

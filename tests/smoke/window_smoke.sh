@@ -14,7 +14,8 @@ pid=$!
 
 window=""
 for _ in $(seq 100); do
-  window="$(xdotool search --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
+  # Its own window: another test may show one of the same title meanwhile.
+  window="$(xdotool search --all --pid "$pid" --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
   [ -n "$window" ] && break
   kill -0 "$pid" 2>/dev/null || { echo "program exited early:"; cat "$work/err.log"; exit 1; }
   sleep 0.1
