@@ -42,7 +42,7 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 window=""
 until_time="$(deadline 180)"
 while [ -z "$window" ]; do
-  window="$(xdotool search --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
+  window="$(xdotool search --all --pid "$pid" --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
   alive || { echo "program exited early:"; cat "$work/err.log" "$log"; exit 1; }
   [ "$(date +%s)" -lt "$until_time" ] || { echo "no window within 180 s"; exit 1; }
   sleep 0.5
