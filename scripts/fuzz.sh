@@ -66,6 +66,9 @@ done
 
 summary="$build/fuzz-summary.md"
 failed=0
+for target in "${targets[@]}"; do
+  [ "${status[$target]}" -eq 0 ] || failed=1
+done
 {
   echo "| target | seconds | executions | exec/s | coverage (edges) | features | corpus | crashes |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|"
@@ -73,7 +76,7 @@ failed=0
     log="$build/logs/$target.log"
     execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"
-    last="$(grep -E '^#[0-9]+' "$log" | tail -n 1)"
+    last="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
     cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")"
     ft="$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")"
     corp="$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")"
@@ -81,7 +84,6 @@ failed=0
     if [ "${status[$target]}" -ne 0 ]; then
       crashes="$(find "$build/artifacts/$target" -type f | wc -l)"
       [ "$crashes" -gt 0 ] || crashes="exit ${status[$target]}"
-      failed=1
     fi
     echo "| $target | $seconds | ${execs:-?} | ${rate:-?} | ${cov:-?} | ${ft:-?} | ${corp:-?} | $crashes |"
   done
