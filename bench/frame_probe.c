@@ -4,11 +4,11 @@
 //
 //   KV_FRAME_PROBE=/tmp/file frame_launch /path/frame_probe.so program
 //
-// The file holds five unsigned 64-bit numbers: the monotonic time (ns) at
+// The file holds six unsigned 64-bit numbers: the monotonic time (ns) at
 // which the launcher started the program, the monotonic time at which the
 // first glfwSwapBuffers call returned, the number of calls so far, the CPU
 // time (ns, every thread) that the process had used by the first return, and
-// the monotonic time at which the third call returned. Dear ImGui hides a new
+// the monotonic time and the CPU time at the return of the third call. Dear ImGui hides a new
 // window in its first frame while it measures it, so a program's first frame
 // may be empty; by the third, every program has drawn what it shows.
 #define _GNU_SOURCE
@@ -29,6 +29,7 @@ struct Record {
     volatile uint64_t frames;
     volatile uint64_t first_frame_cpu_ns;
     volatile uint64_t third_frame_ns;
+    volatile uint64_t third_frame_cpu_ns;
 };
 
 static struct Record* g_record;
@@ -73,6 +74,7 @@ void glfwSwapBuffers(GLFWwindow* window) {
             g_record->first_frame_cpu_ns = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
         } else if (g_record->frames == 2) {
             g_record->third_frame_ns = clock_ns(CLOCK_MONOTONIC);
+            g_record->third_frame_cpu_ns = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
         }
         g_record->frames = g_record->frames + 1;
     }

@@ -17,8 +17,8 @@
 #   start      monotonic time from exec to the return of the first
 #              glfwSwapBuffers call (the first presented frame), and the CPU
 #              time of the process (every thread) by then, which other
-#              programs running on the machine disturb less; and the time to
-#              the third frame, by which every program has drawn its content
+#              programs running on the machine disturb less; and both to the
+#              third frame, by which every program has drawn its content
 #              (Dear ImGui hides a new window in its first frame)
 #   memory     VmRSS and VmHWM one second after the first frame
 #   idle       utime+stime over KV_BENCH_IDLE_SECONDS without input, and the
@@ -104,8 +104,9 @@ launch="$peer_dir/frame_launch"
 peer="$peer_dir/example_glfw_opengl3"
 program="$build/korvendale"
 
-# start_ns first_frame_ns frames first_frame_cpu_ns third_frame_ns, from the probe's file
-read_record() { od -An -v -t u8 -w40 "$1" 2>/dev/null | awk 'NF == 5 { print $1, $2, $3, $4, $5 }'; }
+# start_ns first_frame_ns frames first_frame_cpu_ns third_frame_ns
+# third_frame_cpu_ns, from the probe's file
+read_record() { od -An -v -t u8 -w48 "$1" 2>/dev/null | awk 'NF == 6 { print $1, $2, $3, $4, $5, $6 }'; }
 frames_of() { read_record "$1" | awk '{ print $3 }'; }
 # utime + stime of the whole process, every thread included, in clock ticks
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -134,8 +135,8 @@ run_one() {
       exit 1
     fi
   done
-  local start_ns first_ns first_cpu_ns third_ns _
-  read -r start_ns first_ns _ first_cpu_ns third_ns < <(read_record "$record")
+  local start_ns first_ns first_cpu_ns third_ns third_cpu_ns _
+  read -r start_ns first_ns _ first_cpu_ns third_ns third_cpu_ns < <(read_record "$record")
   sleep 1
   local rss hwm
   rss="$(status_kib "$pid" VmRSS)"
@@ -158,15 +159,17 @@ run_one() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   # start_ms rss_mib hwm_mib idle_cpu_ms idle_frames frame_cpu_ms pointer_frames start_cpu_ms
-  # third_frame_ms
-  awk -v s="$start_ns" -v f="$first_ns" -v fc="$first_cpu_ns" -v f3="$third_ns" -v rss="$rss" -v hwm="$hwm" -v t="$ticks_per_second" \
+  # third_frame_ms third_frame_cpu_ms
+  awk -v s="$start_ns" -v f="$first_ns" -v fc="$first_cpu_ns" -v f3="$third_ns" \
+    -v f3c="$third_cpu_ns" -v rss="$rss" -v hwm="$hwm" -v t="$ticks_per_second" \
     -v c0="$cpu0" -v c1="$cpu1" -v n0="$frames0" -v n1="$frames1" \
     -v c2="$cpu2" -v c3="$cpu3" -v n2="$frames2" -v n3="$frames3" 'BEGIN {
       frames = n3 - n2
       per_frame = 0
       if (frames > 0) per_frame = (c3 - c2) * 1000 / t / frames
-      printf "%.1f %.1f %.1f %.0f %d %.3f %d %.1f %.1f\n", (f - s) / 1e6, rss / 1024, hwm / 1024,
-        (c1 - c0) * 1000 / t, n1 - n0, per_frame, frames, fc / 1e6, (f3 - s) / 1e6
+      printf "%.1f %.1f %.1f %.0f %d %.3f %d %.1f %.1f %.1f\n", (f - s) / 1e6, rss / 1024,
+        hwm / 1024, (c1 - c0) * 1000 / t, n1 - n0, per_frame, frames, fc / 1e6, (f3 - s) / 1e6,
+        f3c / 1e6
     }' >>"$tmp/$name"
 }
 
@@ -241,8 +244,9 @@ row() {
   echo
 }
 row "start to first frame (ms)" 1
-row "CPU to first frame (ms)" 8
 row "start to third frame (ms)" 9
+row "CPU to first frame (ms)" 8
+row "CPU to third frame (ms)" 10
 row "VmRSS after start (MiB)" 2
 row "VmHWM after start (MiB)" 3
 row "CPU over ${idle_seconds} s idle (ms)" 4
