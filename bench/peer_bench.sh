@@ -125,11 +125,14 @@ run_one() {
   local record="$tmp/$name.$run.probe"
   KV_FRAME_PROBE="$record" "$launch" "$probe" "$@" >"$tmp/$name.$run.log" 2>&1 &
   local pid=$!
-  local waited=0
-  until [ -n "$(frames_of "$record")" ] && [ "$(frames_of "$record")" -ge 3 ]; do
-    sleep 0.02
+  # The probe notes the times itself, so the script looks seldom: a busy
+  # poller would take processor time from the start it measures.
+  local waited=0 drawn
+  sleep 0.5
+  while drawn="$(frames_of "$record")"; [ -z "$drawn" ] || [ "$drawn" -lt 3 ]; do
+    sleep 0.25
     waited=$((waited + 1))
-    if [ "$waited" -gt 1500 ] || ! kill -0 "$pid" 2>/dev/null; then
+    if [ "$waited" -gt 120 ] || ! kill -0 "$pid" 2>/dev/null; then
       echo "$name did not draw three frames; its output:" >&2
       cat "$tmp/$name.$run.log" >&2
       exit 1
