@@ -123,7 +123,11 @@ run_one() {
   local name="$1" run="$2"
   shift 2
   local record="$tmp/$name.$run.probe"
-  KV_FRAME_PROBE="$record" "$launch" "$probe" "$@" >"$tmp/$name.$run.log" 2>&1 &
+  # Each run in an empty folder of its own: the peer keeps its window layout
+  # in imgui.ini in the current folder, and must start from its defaults too.
+  local folder="$tmp/$name.$run.cwd"
+  mkdir "$folder"
+  (cd "$folder" && KV_FRAME_PROBE="$record" exec "$launch" "$probe" "$@") >"$tmp/$name.$run.log" 2>&1 &
   local pid=$!
   # The probe notes the times itself, so the script looks seldom: a busy
   # poller would take processor time from the start it measures.
