@@ -20,7 +20,7 @@
 #              programs running on the machine disturb less; and both to the
 #              third frame, by which every program has drawn its content
 #              (Dear ImGui hides a new window in its first frame)
-#   memory     VmRSS and VmHWM one second after the first frame
+#   memory     VmRSS and VmHWM about a second after the third frame
 #   idle       utime+stime over KV_BENCH_IDLE_SECONDS without input, and the
 #              frames drawn meanwhile
 #   pointer    utime+stime per frame while xdotool moves the pointer over the
