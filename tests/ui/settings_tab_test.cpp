@@ -16,6 +16,7 @@
 
 #include "app/settings_state.h"
 #include "config/app_config.h"
+#include "config/temp_appdata.h"
 #include "platform/credentials.h"
 #include "support/ui_harness.h"
 #include "ui/draw_record.h"
@@ -27,17 +28,6 @@ namespace fs = std::filesystem;
 
 const std::string kTokenService = "korvendale-desktop";
 const std::string kTokenAccount = "hf_token";
-
-const std::string kDefaultsSavedFromSettings =
-    "{\n"
-    "  \"core_url\": \"http://127.0.0.1:7799\",\n"
-    "  \"site_url\": \"https://korvendale.ai\",\n"
-    "  \"models_dir\": \"./models\",\n"
-    "  \"hf_token\": null,\n"
-    "  \"launch_mode\": \"local\",\n"
-    "  \"selected_tab\": \"Settings\",\n"
-    "  \"dark_theme\": true\n"
-    "}";
 
 std::optional<std::string> read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -157,7 +147,7 @@ TEST_F(SettingsTab, SaveWritesTheExactFileAndShowsSaved) {
     EXPECT_FALSE(fs::exists(file()));
     const auto& record = save();
     EXPECT_EQ(colored_labels(record), std::vector<std::string>{"✅ Saved!"});
-    EXPECT_EQ(read_file(file()), kDefaultsSavedFromSettings);
+    EXPECT_EQ(read_file(file()), test::kDefaultSettingsFile);
     EXPECT_TRUE(state.saved);
     EXPECT_FALSE(state.message);
 }
@@ -193,7 +183,7 @@ TEST_F(SettingsTab, TokenGoesToTheCredentialStoreAndAnEmptyFieldRemovesIt) {
     save();
     EXPECT_EQ(platform::read_credential(kTokenService, kTokenAccount), state.hf_token);
     EXPECT_EQ(config.hf_token, state.hf_token);
-    EXPECT_EQ(read_file(file()), kDefaultsSavedFromSettings) << "the token is never in the file";
+    EXPECT_EQ(read_file(file()), test::kDefaultSettingsFile) << "the token is never in the file";
 
     state.hf_token.clear();
     const auto& record = save();
@@ -213,7 +203,7 @@ TEST_F(SettingsTab, ReadOnlyFileShowsTheSystemErrorUntilALaterSaveSucceeds) {
     EXPECT_EQ(colored_labels(failed), std::vector<std::string>{expected});
     EXPECT_FALSE(state.saved);
     EXPECT_EQ(config.models_dir, "/elsewhere") << "kept in memory all the same";
-    EXPECT_EQ(read_file(file()), kDefaultsSavedFromSettings) << "the old file is untouched";
+    EXPECT_EQ(read_file(file()), test::kDefaultSettingsFile) << "the old file is untouched";
 
     fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
     const auto& recovered = save();
@@ -228,7 +218,7 @@ TEST_F(SettingsTab, TypingKeepsSavedAndWritesNothing) {
     EXPECT_EQ(state.site_url, "https://korvendale.ai/cloud");
     EXPECT_EQ(colored_labels(typed), std::vector<std::string>{"✅ Saved!"});
     EXPECT_EQ(config.site_url, "https://korvendale.ai");
-    EXPECT_EQ(read_file(file()), kDefaultsSavedFromSettings);
+    EXPECT_EQ(read_file(file()), test::kDefaultSettingsFile);
 }
 
 TEST_F(SettingsTab, MaskedFieldNeverShowsTheToken) {
