@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <utility>
 
 namespace kv::json {
 
@@ -135,126 +136,52 @@ RecordReader::Slot RecordReader::slot(std::string_view key, const Json*& out) {
     return out->is_null() ? Slot::Null : Slot::Present;
 }
 
-std::string RecordReader::required_string(std::string_view key) {
-    const Json* v = nullptr;
-    switch (slot(key, v)) {
-        case Slot::Missing:
-            missing(key);
-            return {};
-        case Slot::Null:
-            null_value(key);
-            return {};
-        case Slot::Present:
-            break;
-    }
-    if (!v->is_string()) {
-        wrong_type(key, *v, "a string");
-        return {};
-    }
-    return v->get<std::string>();
-}
-
-std::string RecordReader::string_or(std::string_view key, std::string fallback) {
-    const Json* v = nullptr;
-    if (slot(key, v) == Slot::Missing)
-        return fallback;
-    return required_string(key);
-}
-
-std::optional<std::string> RecordReader::optional_string(std::string_view key) {
-    const Json* v = nullptr;
-    if (slot(key, v) != Slot::Present)
-        return std::nullopt;
-    if (!v->is_string()) {
-        wrong_type(key, *v, "a string");
+std::optional<std::string> RecordReader::as_string(std::string_view key, const Json& value) {
+    if (!value.is_string()) {
+        wrong_type(key, value, "a string");
         return std::nullopt;
     }
-    return v->get<std::string>();
+    return value.get<std::string>();
 }
 
-bool RecordReader::bool_or(std::string_view key, bool fallback) {
-    const Json* v = nullptr;
-    switch (slot(key, v)) {
-        case Slot::Missing:
-            return fallback;
-        case Slot::Null:
-            null_value(key);
-            return fallback;
-        case Slot::Present:
-            break;
-    }
-    if (!v->is_boolean()) {
-        wrong_type(key, *v, "a boolean");
-        return fallback;
-    }
-    return v->get<bool>();
-}
-
-std::optional<std::uint64_t> RecordReader::optional_u64(std::string_view key) {
-    const Json* v = nullptr;
-    if (slot(key, v) != Slot::Present)
+std::optional<bool> RecordReader::as_bool(std::string_view key, const Json& value) {
+    if (!value.is_boolean()) {
+        wrong_type(key, value, "a boolean");
         return std::nullopt;
-    if (v->is_number_unsigned())
-        return v->get<std::uint64_t>();
-    if (v->is_number_integer()) {
-        auto signed_value = v->get<std::int64_t>();
+    }
+    return value.get<bool>();
+}
+
+std::optional<double> RecordReader::as_double(std::string_view key, const Json& value) {
+    if (!value.is_number()) {
+        wrong_type(key, value, "a number");
+        return std::nullopt;
+    }
+    return value.get<double>();
+}
+
+std::optional<std::uint64_t> RecordReader::as_u64(std::string_view key, const Json& value) {
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    if (value.is_number_integer()) {
+        auto signed_value = value.get<std::int64_t>();
         if (signed_value >= 0)
             return static_cast<std::uint64_t>(signed_value);
         reject("invalid value: negative integer, expected a non-negative integer for `" +
                std::string(key) + "`");
         return std::nullopt;
     }
-    if (v->is_number_float()) {
+    if (value.is_number_float()) {
         reject("invalid type: a fractional number, expected a non-negative integer for `" +
                std::string(key) + "`");
         return std::nullopt;
     }
-    wrong_type(key, *v, "a non-negative integer");
+    wrong_type(key, value, "a non-negative integer");
     return std::nullopt;
 }
 
-std::optional<double> RecordReader::optional_double(std::string_view key) {
-    const Json* v = nullptr;
-    if (slot(key, v) != Slot::Present)
-        return std::nullopt;
-    if (!v->is_number()) {
-        wrong_type(key, *v, "a number");
-        return std::nullopt;
-    }
-    return v->get<double>();
-}
-
-std::optional<float> RecordReader::optional_float(std::string_view key) {
-    std::optional<double> wide = optional_double(key);
-    if (!wide)
-        return std::nullopt;
-    return narrow(*wide);
-}
-
-double RecordReader::double_or(std::string_view key, double fallback) {
-    const Json* v = nullptr;
-    switch (slot(key, v)) {
-        case Slot::Missing:
-            return fallback;
-        case Slot::Null:
-            null_value(key);
-            return fallback;
-        case Slot::Present:
-            break;
-    }
-    if (!v->is_number()) {
-        wrong_type(key, *v, "a number");
-        return fallback;
-    }
-    return v->get<double>();
-}
-
-float RecordReader::float_or(std::string_view key, float fallback) {
-    return narrow(double_or(key, static_cast<double>(fallback)));
-}
-
-std::optional<std::vector<std::string>> RecordReader::read_string_list(std::string_view key,
-                                                                       const Json& value) {
+std::optional<std::vector<std::string>> RecordReader::as_string_list(std::string_view key,
+                                                                     const Json& value) {
     if (!value.is_array()) {
         wrong_type(key, value, "an array of strings");
         return std::nullopt;
@@ -271,26 +198,77 @@ std::optional<std::vector<std::string>> RecordReader::read_string_list(std::stri
     return out;
 }
 
-std::vector<std::string> RecordReader::required_string_list(std::string_view key) {
+template <typename T>
+std::optional<T> RecordReader::read(std::string_view key, Absent missing_rule, Absent null_rule,
+                                    Convert<T> convert) {
     const Json* v = nullptr;
     switch (slot(key, v)) {
         case Slot::Missing:
-            missing(key);
-            return {};
+            if (missing_rule == Absent::Rejects)
+                missing(key);
+            return std::nullopt;
         case Slot::Null:
-            null_value(key);
-            return {};
+            if (null_rule == Absent::Rejects)
+                null_value(key);
+            return std::nullopt;
         case Slot::Present:
             break;
     }
-    return read_string_list(key, *v).value_or(std::vector<std::string>{});
+    return (this->*convert)(key, *v);
+}
+
+template <typename T>
+T RecordReader::value_or(std::string_view key, T fallback, Convert<T> convert) {
+    std::optional<T> value = read(key, Absent::GivesNothing, Absent::Rejects, convert);
+    return value ? std::move(*value) : std::move(fallback);
+}
+
+std::string RecordReader::required_string(std::string_view key) {
+    return read(key, Absent::Rejects, Absent::Rejects, &RecordReader::as_string).value_or("");
+}
+
+std::string RecordReader::string_or(std::string_view key, std::string fallback) {
+    return value_or(key, std::move(fallback), &RecordReader::as_string);
+}
+
+std::optional<std::string> RecordReader::optional_string(std::string_view key) {
+    return read(key, Absent::GivesNothing, Absent::GivesNothing, &RecordReader::as_string);
+}
+
+bool RecordReader::bool_or(std::string_view key, bool fallback) {
+    return value_or(key, fallback, &RecordReader::as_bool);
+}
+
+std::optional<std::uint64_t> RecordReader::optional_u64(std::string_view key) {
+    return read(key, Absent::GivesNothing, Absent::GivesNothing, &RecordReader::as_u64);
+}
+
+std::optional<double> RecordReader::optional_double(std::string_view key) {
+    return read(key, Absent::GivesNothing, Absent::GivesNothing, &RecordReader::as_double);
+}
+
+std::optional<float> RecordReader::optional_float(std::string_view key) {
+    std::optional<double> wide = optional_double(key);
+    if (!wide)
+        return std::nullopt;
+    return narrow(*wide);
+}
+
+double RecordReader::double_or(std::string_view key, double fallback) {
+    return value_or(key, fallback, &RecordReader::as_double);
+}
+
+float RecordReader::float_or(std::string_view key, float fallback) {
+    return narrow(double_or(key, static_cast<double>(fallback)));
+}
+
+std::vector<std::string> RecordReader::required_string_list(std::string_view key) {
+    return read(key, Absent::Rejects, Absent::Rejects, &RecordReader::as_string_list)
+        .value_or(std::vector<std::string>{});
 }
 
 std::vector<std::string> RecordReader::string_list_or_empty(std::string_view key) {
-    const Json* v = nullptr;
-    if (slot(key, v) == Slot::Missing)
-        return {};
-    return required_string_list(key);
+    return value_or(key, std::vector<std::string>{}, &RecordReader::as_string_list);
 }
 
 }  // namespace kv::json

@@ -74,6 +74,12 @@ class RecordReader {
 
   private:
     enum class Slot { Missing, Null, Present };
+    // What a missing or null value does: fail the reader, or give nothing.
+    enum class Absent { Rejects, GivesNothing };
+    // Reads a present value as a T, or fails the reader and gives nothing.
+    template <typename T>
+    using Convert = std::optional<T> (RecordReader::*)(std::string_view key, const Json& value);
+
     // Finds the value of `key`; nullptr when missing or after a failure.
     const Json* find(std::string_view key);
     Slot slot(std::string_view key, const Json*& out);
@@ -81,8 +87,22 @@ class RecordReader {
     void wrong_type(std::string_view key, const Json& value, std::string_view expected);
     void missing(std::string_view key);
     void null_value(std::string_view key);
-    std::optional<std::vector<std::string>> read_string_list(std::string_view key,
-                                                             const Json& value);
+
+    std::optional<std::string> as_string(std::string_view key, const Json& value);
+    std::optional<bool> as_bool(std::string_view key, const Json& value);
+    std::optional<double> as_double(std::string_view key, const Json& value);
+    std::optional<std::uint64_t> as_u64(std::string_view key, const Json& value);
+    std::optional<std::vector<std::string>> as_string_list(std::string_view key, const Json& value);
+
+    // The one path of every reader: the rules for a missing and a null value,
+    // then `convert` for a present one.
+    template <typename T>
+    std::optional<T> read(std::string_view key, Absent missing_rule, Absent null_rule,
+                          Convert<T> convert);
+    // Missing gives `fallback`; null rejects; a value `convert` refuses gives
+    // `fallback` after failing the reader.
+    template <typename T>
+    T value_or(std::string_view key, T fallback, Convert<T> convert);
 
     const Json& value_;
     std::span<const std::string_view> fields_;

@@ -12,12 +12,7 @@ namespace {
 using platform::HttpError;
 using platform::HttpRequest;
 using platform::HttpResponse;
-
-std::string with_url(std::string phrase, const std::string& url) {
-    if (!url.empty())
-        phrase += " for url (" + url + ")";
-    return phrase;
-}
+using platform::with_url;
 
 ApiError transport_error(const HttpError& error) {
     switch (error.kind) {

@@ -12,36 +12,30 @@ namespace kv::hub {
 namespace {
 
 using platform::HttpError;
-
-std::string with_url(std::string phrase, const std::string& url) {
-    if (!url.empty()) {
-        phrase += " for url (" + url + ")";
-    }
-    return phrase;
-}
+using platform::with_url;
 
 // No answer at all is a network error; an answer whose body cannot be read
 // fails like one that cannot be decoded.
-std::string transport_failure(const HttpError& error) {
+HubError transport_failure(const HttpError& error) {
     switch (error.kind) {
         case HttpError::Kind::InvalidUrl:
-            return "Network error: " + with_url("builder error", error.url);
+            return HubError::network(with_url("builder error", error.url));
         case HttpError::Kind::Send:
-            return "Network error: " + with_url("error sending request", error.url);
+            return HubError::network(with_url("error sending request", error.url));
         case HttpError::Kind::BodyTimeout:
         case HttpError::Kind::BodyTooLong:
         case HttpError::Kind::Body:
             break;
     }
-    return "Parse error: " + with_url("error decoding response body", error.url);
+    return HubError::parse(with_url("error decoding response body", error.url));
 }
 
 }  // namespace
 
 HubClient::HubClient(HubEndpoint endpoint) : endpoint_(std::move(endpoint)) {}
 
-Result<std::string, std::string> HubClient::fetch(std::string_view path,
-                                                  std::string_view query) const {
+Result<std::string, HubError> HubClient::fetch(std::string_view path,
+                                               std::string_view query) const {
     platform::HttpRequest request;
     request.method = "GET";
     request.url = endpoint_.base_url + std::string(path) + "?search=" + encode_query(query) +
@@ -57,35 +51,34 @@ Result<std::string, std::string> HubClient::fetch(std::string_view path,
         return fail(transport_failure(response.error()));
     }
     if (response->status < 200 || response->status > 299) {
-        return fail("HF API error: " + status_text(response->status));
+        return fail(HubError::api(status_text(response->status)));
     }
     return std::move(response->body);
 }
 
-Result<std::vector<HuggingFaceModel>, std::string> HubClient::search_models(
-    std::string_view query) const {
-    auto body = fetch("/api/models", query);
+template <typename Record>
+Result<std::vector<Record>, HubError> HubClient::search(
+    std::string_view path, std::string_view query,
+    Result<std::vector<Record>, std::string> (*decode)(std::string_view json)) const {
+    auto body = fetch(path, query);
     if (!body) {
         return fail(std::move(body.error()));
     }
-    auto models = decode_models(*body);
-    if (!models) {
-        return fail("Parse error: error decoding response body: " + models.error());
+    auto records = decode(*body);
+    if (!records) {
+        return fail(HubError::parse("error decoding response body: " + records.error()));
     }
-    return models;
+    return std::move(*records);
 }
 
-Result<std::vector<HuggingFaceDataset>, std::string> HubClient::search_datasets(
+Result<std::vector<HuggingFaceModel>, HubError> HubClient::search_models(
     std::string_view query) const {
-    auto body = fetch("/api/datasets", query);
-    if (!body) {
-        return fail(std::move(body.error()));
-    }
-    auto datasets = decode_datasets(*body);
-    if (!datasets) {
-        return fail("Parse error: error decoding response body: " + datasets.error());
-    }
-    return datasets;
+    return search("/api/models", query, &decode_models);
+}
+
+Result<std::vector<HuggingFaceDataset>, HubError> HubClient::search_datasets(
+    std::string_view query) const {
+    return search("/api/datasets", query, &decode_datasets);
 }
 
 }  // namespace kv::hub

@@ -38,11 +38,11 @@ struct HttpResponse {
 
 struct HttpError {
     enum class Kind {
-        InvalidUrl,  // the URL cannot be used (no scheme, malformed)
-        Send,        // no response head: refused, unresolved, reset, TLS, time-out
-        BodyTimeout, // the body did not arrive completely within its time-out
-        Body,        // the body stream failed
-        BodyTooLong, // the body was longer than max_body_bytes: counts as unreadable
+        InvalidUrl,   // the URL cannot be used (no scheme, malformed)
+        Send,         // no response head: refused, unresolved, reset, TLS, time-out
+        BodyTimeout,  // the body did not arrive completely within its time-out
+        Body,         // the body stream failed
+        BodyTooLong,  // the body was longer than max_body_bytes: counts as unreadable
     };
     Kind kind;
     std::string url;     // the request URL, empty when it could not be parsed
@@ -50,5 +50,13 @@ struct HttpError {
 };
 
 Result<HttpResponse, HttpError> send(const HttpRequest& request);
+
+// A failure phrase naming the request: "{phrase} for url ({url})", or the
+// phrase alone when the URL is empty (it could not be parsed).
+inline std::string with_url(std::string phrase, const std::string& url) {
+    if (!url.empty())
+        phrase += " for url (" + url + ")";
+    return phrase;
+}
 
 }  // namespace kv::platform

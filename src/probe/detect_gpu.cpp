@@ -1,5 +1,6 @@
 #include "probe/detect_gpu.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,7 @@
 
 #include "platform/process.h"
 #include "probe/gpu_tool_output.h"
+#include "probe/memory_units.h"
 #include "probe/system_file.h"
 #include "probe/text.h"
 
@@ -14,7 +16,6 @@ namespace kv::probe {
 namespace {
 
 constexpr int kCardCount = 10;
-constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
 
 std::optional<std::string> run(const std::string& program, std::vector<std::string> arguments,
                                std::chrono::milliseconds limit = kToolTimeLimit) {
@@ -26,15 +27,15 @@ std::filesystem::path card_device(const std::filesystem::path& root, int card) {
 }
 
 GpuInfo no_gpu() {
-    return GpuInfo{"No GPU", "Unknown", false, std::nullopt, std::nullopt};
+    return GpuInfo{"No GPU", GpuVendor::Unknown, false, std::nullopt, std::nullopt};
 }
 
-GpuInfo found(std::string name, std::string vendor, std::optional<double> total,
+GpuInfo found(std::string name, GpuVendor vendor, std::optional<double> total,
               std::optional<double> used) {
-    return GpuInfo{std::move(name), std::move(vendor), true, total, used};
+    return GpuInfo{std::move(name), vendor, true, total, used};
 }
 
-std::optional<GpuInfo> try_nvidia() {
+std::optional<GpuInfo> try_nvidia(const std::filesystem::path& /*root*/) {
     const auto memory_output = run(
         "nvidia-smi", {"--query-gpu=memory.total,memory.used", "--format=csv,noheader,nounits"});
     if (!memory_output) {
@@ -46,7 +47,7 @@ std::optional<GpuInfo> try_nvidia() {
     }
     const auto name_output = run("nvidia-smi", {"--query-gpu=name", "--format=csv,noheader"});
     std::string name = name_output ? parse_nvidia_name(*name_output) : "NVIDIA GPU";
-    return found(std::move(name), "NVIDIA", memory->total_mb, memory->used_mb);
+    return found(std::move(name), GpuVendor::Nvidia, memory->total_mb, memory->used_mb);
 }
 
 std::string amd_name(const std::filesystem::path& root) {
@@ -79,7 +80,7 @@ std::optional<GpuInfo> try_rocm_smi(const std::filesystem::path& root) {
     if (!total) {
         return std::nullopt;
     }
-    return found(amd_name(root), "AMD", *total, 0.0);
+    return found(amd_name(root), GpuVendor::Amd, *total, 0.0);
 }
 
 GpuInfo intel_result(double total_mb) {
@@ -89,7 +90,7 @@ GpuInfo intel_result(double total_mb) {
             name = std::move(*from_lspci);
         }
     }
-    return found(std::move(name), "Intel", total_mb, 0.0);
+    return found(std::move(name), GpuVendor::Intel, total_mb, 0.0);
 }
 
 // A card's "mem_info_vram" file as the Intel result, or the no-GPU result
@@ -99,10 +100,27 @@ GpuInfo from_vram_file(std::string_view contents) {
     if (!figure) {
         return no_gpu();
     }
-    return intel_result(*figure / 1024.0);
+    return intel_result(*figure / kKibibytesPerMegabyte);
 }
 
-std::optional<GpuInfo> try_intel_gpu_top() {
+std::optional<GpuInfo> try_card0_vram_file(const std::filesystem::path& root) {
+    const auto contents = read_text_file(card_device(root, 0) / "mem_info_vram");
+    if (!contents) {
+        return std::nullopt;
+    }
+    return from_vram_file(*contents);
+}
+
+std::optional<GpuInfo> try_any_vram_file(const std::filesystem::path& root) {
+    for (int card = 0; card < kCardCount; ++card) {
+        if (const auto contents = read_text_file(card_device(root, card) / "mem_info_vram")) {
+            return from_vram_file(*contents);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GpuInfo> try_intel_gpu_top(const std::filesystem::path& /*root*/) {
     const auto output = run("intel_gpu_top", {"-l", "-J"}, kIntelGpuTopTimeLimit);
     if (!output) {
         return std::nullopt;
@@ -126,6 +144,52 @@ std::optional<double> byte_file_mb(const std::filesystem::path& path) {
     return *bytes / kBytesPerMegabyte;
 }
 
+// A kernel driver the probe knows: the vendor it means and the name a card
+// gets when it has no "product_name" file ("#" stands for the card number).
+struct KnownDriver {
+    std::string_view driver;
+    GpuVendor vendor;
+    std::string_view fallback_name;
+};
+
+constexpr std::array kKnownDrivers{
+    KnownDriver{"amdgpu", GpuVendor::Amd, "AMD GPU (card#)"},
+    KnownDriver{"i915", GpuVendor::Intel, "Intel GPU"},
+    KnownDriver{"xe", GpuVendor::Intel, "Intel GPU"},
+    KnownDriver{"nvidia", GpuVendor::Nvidia, "NVIDIA GPU"},
+    KnownDriver{"nouveau", GpuVendor::Nvidia, "NVIDIA GPU"},
+};
+
+const KnownDriver* known_driver(std::string_view driver) {
+    for (const KnownDriver& known : kKnownDrivers) {
+        if (known.driver == driver) {
+            return &known;
+        }
+    }
+    return nullptr;
+}
+
+std::string card_fallback_name(const KnownDriver& known, int card) {
+    std::string name(known.fallback_name);
+    if (const auto at = name.find('#'); at != std::string::npos) {
+        name.replace(at, 1, std::to_string(card));
+    }
+    return name;
+}
+
+// The card's "product_name", trimmed, unless it is missing or blank.
+std::optional<std::string> product_name(const std::filesystem::path& device) {
+    const auto product = read_text_file(device / "product_name");
+    if (!product) {
+        return std::nullopt;
+    }
+    const auto trimmed = trim(*product);
+    if (trimmed.empty()) {
+        return std::nullopt;
+    }
+    return std::string(trimmed);
+}
+
 // The cards as the kernel describes them: the driver names the vendor, and
 // amdgpu gives its memory in bytes. A card with no memory files is still
 // found, with no figures (integrated graphics).
@@ -137,26 +201,13 @@ std::optional<GpuInfo> try_kernel_drivers(const std::filesystem::path& root) {
             continue;
         }
         const auto driver = uevent_driver(*uevent);
-        if (!driver) {
-            continue;
-        }
-        std::string vendor;
-        std::string fallback_name;
-        if (*driver == "amdgpu") {
-            vendor = "AMD";
-            fallback_name = "AMD GPU (card" + std::to_string(card) + ")";
-        } else if (*driver == "i915" || *driver == "xe") {
-            vendor = "Intel";
-            fallback_name = "Intel GPU";
-        } else if (*driver == "nvidia" || *driver == "nouveau") {
-            vendor = "NVIDIA";
-            fallback_name = "NVIDIA GPU";
-        } else {
+        const KnownDriver* known = driver ? known_driver(*driver) : nullptr;
+        if (known == nullptr) {
             continue;
         }
         std::optional<double> total;
         std::optional<double> used;
-        if (vendor == "AMD") {
+        if (known->vendor == GpuVendor::Amd) {
             total = byte_file_mb(device / "mem_info_vram_total");
             used = byte_file_mb(device / "mem_info_vram_used");
             if (!total || !used) {
@@ -164,39 +215,36 @@ std::optional<GpuInfo> try_kernel_drivers(const std::filesystem::path& root) {
                 used.reset();
             }
         }
-        std::string name = fallback_name;
-        if (const auto product = read_text_file(device / "product_name")) {
-            if (const auto trimmed = trim(*product); !trimmed.empty()) {
-                name = std::string(trimmed);
-            }
-        }
-        return found(std::move(name), std::move(vendor), total, used);
+        std::string name = product_name(device).value_or(card_fallback_name(*known, card));
+        return found(std::move(name), known->vendor, total, used);
     }
     return std::nullopt;
 }
 
+// One way of looking for the GPU. Gives nothing when it finds nothing, so
+// the next one is tried.
+struct GpuStrategy {
+    std::string_view name;
+    std::optional<GpuInfo> (*run)(const std::filesystem::path& root);
+};
+
+// In the order they are tried; the first that finds something decides.
+constexpr std::array kStrategies{
+    GpuStrategy{"nvidia-smi", try_nvidia},
+    GpuStrategy{"rocm-smi", try_rocm_smi},
+    GpuStrategy{"card0 mem_info_vram", try_card0_vram_file},
+    GpuStrategy{"intel_gpu_top", try_intel_gpu_top},
+    GpuStrategy{"any card's mem_info_vram", try_any_vram_file},
+    GpuStrategy{"kernel drivers", try_kernel_drivers},
+};
+
 }  // namespace
 
 GpuInfo detect_gpu(const std::filesystem::path& root) {
-    if (auto nvidia = try_nvidia()) {
-        return std::move(*nvidia);
-    }
-    if (auto amd = try_rocm_smi(root)) {
-        return std::move(*amd);
-    }
-    if (const auto card0 = read_text_file(card_device(root, 0) / "mem_info_vram")) {
-        return from_vram_file(*card0);
-    }
-    if (auto intel = try_intel_gpu_top()) {
-        return std::move(*intel);
-    }
-    for (int card = 0; card < kCardCount; ++card) {
-        if (const auto contents = read_text_file(card_device(root, card) / "mem_info_vram")) {
-            return from_vram_file(*contents);
+    for (const GpuStrategy& strategy : kStrategies) {
+        if (auto gpu = strategy.run(root)) {
+            return std::move(*gpu);
         }
-    }
-    if (auto card = try_kernel_drivers(root)) {
-        return std::move(*card);
     }
     return no_gpu();
 }

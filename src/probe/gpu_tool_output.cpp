@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "probe/memory_units.h"
 #include "probe/text.h"
 
 namespace kv::probe {
@@ -136,7 +137,7 @@ std::optional<double> parse_intel_gpu_top_total_mb(std::string_view output) {
     } else {
         bytes = member->get<std::int64_t>();
     }
-    return static_cast<double>(bytes) / 1024.0 / 1024.0;
+    return static_cast<double>(bytes) / kBytesPerMegabyte;
 }
 
 std::optional<std::string_view> uevent_driver(std::string_view uevent) {

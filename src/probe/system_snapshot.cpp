@@ -2,17 +2,17 @@
 
 #include "platform/memory.h"
 #include "probe/detect_gpu.h"
+#include "probe/memory_units.h"
 
 namespace kv::probe {
 
 SystemStatus make_system_status(const GpuInfo& gpu, std::uint64_t total_bytes,
                                 std::uint64_t available_bytes) {
-    constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
     const std::uint64_t used_bytes =
         available_bytes > total_bytes ? 0 : total_bytes - available_bytes;
     return SystemStatus{
         gpu.name,
-        gpu.vendor,
+        std::string(vendor_text(gpu.vendor)),
         gpu.detected,
         gpu.vram_total_mb,
         gpu.vram_used_mb,

@@ -58,7 +58,7 @@ Outcome run_all(const std::string& base) {
     auto download = core_client(base).download_model("org/model");
     out.download = download ? "" : download.error().display();
     auto hub = hub_client(base).search_models("x");
-    out.hub = hub ? "ok, " + std::to_string(hub->size()) + " models" : hub.error();
+    out.hub = hub ? "ok, " + std::to_string(hub->size()) + " models" : hub.error().display();
     return out;
 }
 

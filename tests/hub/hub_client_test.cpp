@@ -24,14 +24,14 @@ TEST(HubClient, SendsTheExactTargetAndOnlyTheUserAgent) {
     const HubClient client(hub.endpoint());
 
     const auto models = client.search_models("llama 3");
-    ASSERT_TRUE(models) << models.error();
+    ASSERT_TRUE(models) << models.error().display();
     ASSERT_EQ(models->size(), 2u);
     EXPECT_EQ((*models)[0].id, "meta-llama/Meta-Llama-3-8B") << "the hub's order is kept";
     EXPECT_EQ((*models)[0].author, "meta-llama");
 
     hub.reply(200, test::kRealDatasetList);
     const auto datasets = client.search_datasets("wiki text");
-    ASSERT_TRUE(datasets) << datasets.error();
+    ASSERT_TRUE(datasets) << datasets.error().display();
     EXPECT_EQ((*datasets)[0].author, "Salesforce");
 
     const auto seen = hub.requests();
@@ -52,12 +52,12 @@ TEST(HubClient, DecodesEmptyAndSparseAnswers) {
 
     hub.reply(200, "[]");
     const auto none = client.search_models("nothing-like-this");
-    ASSERT_TRUE(none) << none.error();
+    ASSERT_TRUE(none) << none.error().display();
     EXPECT_TRUE(none->empty());
 
     hub.reply(200, R"([{"id": "org/m", "downloads": null, "tags": ["gguf"]}])");
     const auto sparse = client.search_models("m");
-    ASSERT_TRUE(sparse) << sparse.error();
+    ASSERT_TRUE(sparse) << sparse.error().display();
     EXPECT_EQ(
         (*sparse)[0],
         (HuggingFaceModel{"org/m", "org", std::nullopt, std::nullopt, {"gguf"}, std::nullopt, ""}));
@@ -79,10 +79,10 @@ TEST(HubClient, StatusOutsideTwoHundredsIsAnApiError) {
         hub.reply(c.status, "[]");
         const auto models = client.search_models("x");
         ASSERT_FALSE(models) << c.status;
-        EXPECT_EQ(models.error(), c.text);
+        EXPECT_EQ(models.error().display(), c.text);
         const auto datasets = client.search_datasets("x");
         ASSERT_FALSE(datasets) << c.status;
-        EXPECT_EQ(datasets.error(), c.text);
+        EXPECT_EQ(datasets.error().display(), c.text);
     }
 }
 
@@ -95,8 +95,9 @@ TEST(HubClient, UndecodableBodiesAreParseErrors) {
         hub.reply(200, body);
         const auto models = client.search_models("x");
         ASSERT_FALSE(models) << body;
-        EXPECT_TRUE(starts_with(models.error(), "Parse error: error decoding response body: "))
-            << models.error();
+        EXPECT_TRUE(
+            starts_with(models.error().display(), "Parse error: error decoding response body: "))
+            << models.error().display();
     }
 }
 
@@ -110,14 +111,15 @@ TEST(HubClient, UntrustedCertificateIsANetworkError) {
 
     const auto models = HubClient(endpoint).search_models("x");
     ASSERT_FALSE(models);
-    EXPECT_EQ(models.error(), "Network error: error sending request for url (" + sent_url + ")");
+    EXPECT_EQ(models.error().display(),
+              "Network error: error sending request for url (" + sent_url + ")");
     EXPECT_TRUE(hub.requests().empty()) << "no request is sent over an untrusted connection";
 
     endpoint.ca_file.clear();
     const auto system_store_only = HubClient(endpoint).search_models("x");
     ASSERT_FALSE(system_store_only);
-    EXPECT_TRUE(starts_with(system_store_only.error(), "Network error: "))
-        << system_store_only.error();
+    EXPECT_TRUE(starts_with(system_store_only.error().display(), "Network error: "))
+        << system_store_only.error().display();
 }
 
 TEST(HubClient, StallsEndAtTheTimeOut) {
@@ -128,16 +130,16 @@ TEST(HubClient, StallsEndAtTheTimeOut) {
     hub.set_mode(FakeHub::Mode::StallHead);
     const auto no_head = client.search_models("x");
     ASSERT_FALSE(no_head);
-    EXPECT_EQ(no_head.error(), "Network error: error sending request for url (" +
-                                   endpoint.base_url +
-                                   "/api/models?search=x&limit=20&sort=downloads)");
+    EXPECT_EQ(no_head.error().display(), "Network error: error sending request for url (" +
+                                             endpoint.base_url +
+                                             "/api/models?search=x&limit=20&sort=downloads)");
 
     hub.set_mode(FakeHub::Mode::StallBody);
     const auto half_body = client.search_datasets("x");
     ASSERT_FALSE(half_body);
-    EXPECT_EQ(half_body.error(), "Parse error: error decoding response body for url (" +
-                                     endpoint.base_url +
-                                     "/api/datasets?search=x&limit=20&sort=downloads)");
+    EXPECT_EQ(half_body.error().display(), "Parse error: error decoding response body for url (" +
+                                               endpoint.base_url +
+                                               "/api/datasets?search=x&limit=20&sort=downloads)");
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ void PrintTo(const GpuInfo& gpu, std::ostream* out) {
     const auto figure = [](const std::optional<double>& v) {
         return v ? std::to_string(*v) : std::string("none");
     };
-    *out << "{name \"" << gpu.name << "\", vendor " << gpu.vendor << ", detected " << gpu.detected
-         << ", total " << figure(gpu.vram_total_mb) << ", used " << figure(gpu.vram_used_mb) << "}";
+    *out << "{name \"" << gpu.name << "\", vendor " << vendor_text(gpu.vendor) << ", detected "
+         << gpu.detected << ", total " << figure(gpu.vram_total_mb) << ", used "
+         << figure(gpu.vram_used_mb) << "}";
 }
 
 namespace {
@@ -30,7 +31,7 @@ const Args kRocm{"--showmeminfo", "GPU"};
 const Args kLspci{"-v", "-mm"};
 const Args kIntelGpuTop{"-l", "-J"};
 
-const GpuInfo kNoGpu{"No GPU", "Unknown", false, std::nullopt, std::nullopt};
+const GpuInfo kNoGpu{"No GPU", GpuVendor::Unknown, false, std::nullopt, std::nullopt};
 
 std::string card(int n, const std::string& file) {
     return "sys/class/drm/card" + std::to_string(n) + "/device/" + file;
@@ -87,26 +88,26 @@ TEST(DetectGpu, Nvidia) {
     run_cases({
         {"one card with a final line feed",
          [](FakeTools& t) { nvidia(t, "8192, 1234\n", "NVIDIA GeForce RTX 3070\n"); },
-         {"NVIDIA GeForce RTX 3070", "NVIDIA", true, 8192.0, 1234.0},
+         {"NVIDIA GeForce RTX 3070", GpuVendor::Nvidia, true, 8192.0, 1234.0},
          {"rocm-smi"}},
         {"one card without a final line feed",
          [](FakeTools& t) { nvidia(t, "8192, 1234", "  Tesla T4 \r\n"); },
-         {"Tesla T4", "NVIDIA", true, 8192.0, 1234.0}},
+         {"Tesla T4", GpuVendor::Nvidia, true, 8192.0, 1234.0}},
         {"two cards: the first one's figures and name",
          [](FakeTools& t) {
              nvidia(t, "24576, 3\r\n16384, 15360\r\n", "NVIDIA GeForce RTX 4090\nTesla T4\n");
          },
-         {"NVIDIA GeForce RTX 4090", "NVIDIA", true, 24576.0, 3.0},
+         {"NVIDIA GeForce RTX 4090", GpuVendor::Nvidia, true, 24576.0, 3.0},
          {"rocm-smi"}},
         {"name query fails",
          [](FakeTools& t) { nvidia(t, "8192, 1234\n", std::nullopt); },
-         {"NVIDIA GPU", "NVIDIA", true, 8192.0, 1234.0}},
+         {"NVIDIA GPU", GpuVendor::Nvidia, true, 8192.0, 1234.0}},
         {"name query prints nothing",
          [](FakeTools& t) { nvidia(t, "8192, 1234\n", ""); },
-         {"", "NVIDIA", true, 8192.0, 1234.0}},
+         {"", GpuVendor::Nvidia, true, 8192.0, 1234.0}},
         {"further pieces ignored, fractions kept",
          [](FakeTools& t) { nvidia(t, "8192.5, 0.25, junk\n", "X\n"); },
-         {"X", "NVIDIA", true, 8192.5, 0.25}},
+         {"X", GpuVendor::Nvidia, true, 8192.5, 0.25}},
     });
 }
 
@@ -125,7 +126,7 @@ TEST(DetectGpu, NvidiaFailuresFallThrough) {
              t.answer("nvidia-smi", {kNvidiaMemory, "", 6});
              t.answer("rocm-smi", {kRocm, "GPU[0] : VRAM: 16GB\n"});
          },
-         {"AMD GPU", "AMD", true, 16384.0, 0.0}},
+         {"AMD GPU", GpuVendor::Amd, true, 16384.0, 0.0}},
     });
 }
 
@@ -136,28 +137,28 @@ TEST(DetectGpu, RocmSmi) {
              t.answer("rocm-smi", {kRocm, "GPU[0] : VRAM: 16GB\n"});
              t.answer("lspci", {kLspci, kLspciAmd});
          },
-         {"AMD/ATI]", "AMD", true, 16384.0, 0.0}},
+         {"AMD/ATI]", GpuVendor::Amd, true, 16384.0, 0.0}},
         {"a label word after VRAM gives nothing; a later VRAM 512MB does",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "VRAM Total: 8GB\r\n  GPU[0] VRAM 512MB \n"});
          },
-         {"AMD GPU", "AMD", true, 512.0, 0.0}},
+         {"AMD GPU", GpuVendor::Amd, true, 512.0, 0.0}},
         {"DEDICATED with nothing after the colon gives 0",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "=== info ===\nDEDICATED:\n"});
          },
-         {"AMD GPU", "AMD", true, 0.0, 0.0}},
+         {"AMD GPU", GpuVendor::Amd, true, 0.0, 0.0}},
         {"SHARED figure",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "SHARED : 2048 MB\n"});
          },
-         {"AMD GPU", "AMD", true, 2048.0, 0.0}},
+         {"AMD GPU", GpuVendor::Amd, true, 2048.0, 0.0}},
         {"AMD Radeon preferred over the first AMD",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "VRAM 4096\n"});
              t.answer("lspci", {kLspci, "01:00.0 VGA: AMD corp. AMD Radeon RX 7900 XTX\n"});
          },
-         {"AMD Radeon RX 7900 XTX", "AMD", true, 4096.0, 0.0}},
+         {"AMD Radeon RX 7900 XTX", GpuVendor::Amd, true, 4096.0, 0.0}},
         {"no lspci name: the amdgpu card's uevent, with no product name",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "VRAM 4096\n"});
@@ -165,20 +166,20 @@ TEST(DetectGpu, RocmSmi) {
              t.file(card(0, "uevent"), "DRIVER=i915\nPCI_ID=8086:3E92\n");
              t.file(card(2, "uevent"), "DRIVER=amdgpu\nPCI_ID=1002:73BF\n");
          },
-         {"AMD GPU (card2)", "AMD", true, 4096.0, 0.0}},
+         {"AMD GPU (card2)", GpuVendor::Amd, true, 4096.0, 0.0}},
         {"no lspci name: PRODUCT_NAME of the uevent, untrimmed",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "VRAM 4096\n"});
              t.answer("lspci", {kLspci, ""});
              t.file(card(1, "uevent"), "PRODUCT_NAME=Radeon Pro \nDRIVER=DRIVER=amdgpu\n");
          },
-         {"Radeon Pro ", "AMD", true, 4096.0, 0.0}},
+         {"Radeon Pro ", GpuVendor::Amd, true, 4096.0, 0.0}},
         {"lspci fails: AMD GPU, no card files read",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm, "VRAM 4096\n"});
              t.file(card(0, "uevent"), "DRIVER=amdgpu\n");
          },
-         {"AMD GPU", "AMD", true, 4096.0, 0.0}},
+         {"AMD GPU", GpuVendor::Amd, true, 4096.0, 0.0}},
         {"real rocm-smi lines hold no figure: the chain goes on",
          [](FakeTools& t) {
              t.answer("rocm-smi", {kRocm,
@@ -197,7 +198,7 @@ TEST(DetectGpu, SystemFilesAndIntelGpuTop) {
              t.file(card(0, "mem_info_vram"), "8388608\n");
              t.answer("lspci", {kLspci, kLspciIntel});
          },
-         {"Intel Corporation UHD Graphics 630", "Intel", true, 8192.0, 0.0}},
+         {"Intel Corporation UHD Graphics 630", GpuVendor::Intel, true, 8192.0, 0.0}},
         {"card0 mem_info_vram not a number: no GPU, nothing more tried",
          [](FakeTools& t) {
              t.file(card(0, "mem_info_vram"), "lots\n");
@@ -211,18 +212,18 @@ TEST(DetectGpu, SystemFilesAndIntelGpuTop) {
              t.answer("intel_gpu_top", {kIntelGpuTop, " {\"memory_total\": 4294967296}\n\n"});
              t.answer("lspci", {kLspci, kLspciTagged});
          },
-         {"Intel GPU", "Intel", true, 4096.0, 0.0}},
+         {"Intel GPU", GpuVendor::Intel, true, 4096.0, 0.0}},
         {"intel_gpu_top negative integer accepted",
          [](FakeTools& t) {
              t.answer("intel_gpu_top", {kIntelGpuTop, R"({"memory_total": -1048576})"});
          },
-         {"Intel GPU", "Intel", true, -1.0, 0.0}},
+         {"Intel GPU", GpuVendor::Intel, true, -1.0, 0.0}},
         {"intel_gpu_top array falls through to the card scan",
          [](FakeTools& t) {
              t.answer("intel_gpu_top", {kIntelGpuTop, R"([{"memory_total": 1048576}])"});
              t.file(card(3, "mem_info_vram"), " 2048 \n");
          },
-         {"Intel GPU", "Intel", true, 2.0, 0.0}},
+         {"Intel GPU", GpuVendor::Intel, true, 2.0, 0.0}},
         {"intel_gpu_top fraction falls through",
          [](FakeTools& t) {
              t.answer("intel_gpu_top", {kIntelGpuTop, R"({"memory_total": 1048576.0})"});
@@ -266,7 +267,7 @@ TEST(DetectGpu, CardsByKernelDriver) {
              t.file(card(1, "mem_info_vram_total"), "17163091968\n");
              t.file(card(1, "mem_info_vram_used"), "1073741824\n");
          },
-         {"AMD GPU (card1)", "AMD", true, 16368.0, 1024.0}},
+         {"AMD GPU (card1)", GpuVendor::Amd, true, 16368.0, 1024.0}},
         {"amdgpu product_name",
          [](FakeTools& t) {
              t.file(card(0, "uevent"), "DRIVER=amdgpu\n");
@@ -274,22 +275,22 @@ TEST(DetectGpu, CardsByKernelDriver) {
              t.file(card(0, "mem_info_vram_total"), "8589934592\n");
              t.file(card(0, "mem_info_vram_used"), "0\n");
          },
-         {"Radeon RX 7600", "AMD", true, 8192.0, 0.0}},
+         {"Radeon RX 7600", GpuVendor::Amd, true, 8192.0, 0.0}},
         {"amdgpu without memory files",
          [](FakeTools& t) { t.file(card(0, "uevent"), "DRIVER=amdgpu\n"); },
-         {"AMD GPU (card0)", "AMD", true, std::nullopt, std::nullopt}},
+         {"AMD GPU (card0)", GpuVendor::Amd, true, std::nullopt, std::nullopt}},
         {"i915 integrated graphics",
          [](FakeTools& t) { t.file(card(0, "uevent"), "MAJOR=226\nDRIVER=i915\n"); },
-         {"Intel GPU", "Intel", true, std::nullopt, std::nullopt}},
+         {"Intel GPU", GpuVendor::Intel, true, std::nullopt, std::nullopt}},
         {"xe",
          [](FakeTools& t) { t.file(card(0, "uevent"), "DRIVER=xe\n"); },
-         {"Intel GPU", "Intel", true, std::nullopt, std::nullopt}},
+         {"Intel GPU", GpuVendor::Intel, true, std::nullopt, std::nullopt}},
         {"nouveau on card 9",
          [](FakeTools& t) { t.file(card(9, "uevent"), "DRIVER=nouveau\n"); },
-         {"NVIDIA GPU", "NVIDIA", true, std::nullopt, std::nullopt}},
+         {"NVIDIA GPU", GpuVendor::Nvidia, true, std::nullopt, std::nullopt}},
         {"nvidia",
          [](FakeTools& t) { t.file(card(0, "uevent"), "DRIVER=nvidia\n"); },
-         {"NVIDIA GPU", "NVIDIA", true, std::nullopt, std::nullopt}},
+         {"NVIDIA GPU", GpuVendor::Nvidia, true, std::nullopt, std::nullopt}},
         {"only unknown drivers and a card 10",
          [](FakeTools& t) {
              t.file(card(0, "uevent"), "DRIVER=vkms\n");
@@ -321,7 +322,7 @@ TEST(DetectGpu, ToolsGetExactlyTheirArguments) {
     tools.answer("intel_gpu_top", {kIntelGpuTop, R"({"memory_total": 2097152})"});
     tools.answer("lspci", {kLspci, kLspciIntel});
     EXPECT_EQ(detect_gpu(tools.root()),
-              (GpuInfo{"Intel Corporation UHD Graphics 630", "Intel", true, 2.0, 0.0}));
+              (GpuInfo{"Intel Corporation UHD Graphics 630", GpuVendor::Intel, true, 2.0, 0.0}));
     EXPECT_EQ(tools.calls(), (std::vector<std::string>{
                                  "nvidia-smi --query-gpu=memory.total,memory.used "
                                  "--format=csv,noheader,nounits",

@@ -13,11 +13,11 @@ using probe::GpuInfo;
 using probe::SystemStatus;
 
 TEST(SystemSnapshot, MemoryInMegabytesAndGpuFieldsCopied) {
-    const GpuInfo amd{"Radeon", "AMD", true, 16384.0, 0.0};
+    const GpuInfo amd{"Radeon", probe::GpuVendor::Amd, true, 16384.0, 0.0};
     EXPECT_EQ(probe::make_system_status(amd, 17'179'869'184, 4'294'967'296),
               (SystemStatus{"Radeon", "AMD", true, 16384.0, 0.0, 16384.0, 12288.0}));
 
-    const GpuInfo none{"No GPU", "Unknown", false, std::nullopt, std::nullopt};
+    const GpuInfo none{"No GPU", probe::GpuVendor::Unknown, false, std::nullopt, std::nullopt};
     EXPECT_EQ(probe::make_system_status(none, 0, 0),
               (SystemStatus{"No GPU", "Unknown", false, std::nullopt, std::nullopt, 0.0, 0.0}));
     // Odd byte counts are divided exactly, not rounded to whole megabytes.
