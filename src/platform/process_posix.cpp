@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <system_error>
 #include <thread>
 
 #include "platform/process.h"
+#include "platform/reap_posix.h"
 #include "platform/utf8.h"
 
 extern char** environ;
@@ -73,17 +75,10 @@ int milliseconds_until(SteadyClock::time_point deadline) {
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60'000));
 }
 
-// Kills the tool and anything it started (its own process group), then reaps it.
-void kill_and_reap(pid_t pid) {
-    ::kill(-pid, SIGKILL);
-    ::kill(pid, SIGKILL);
-    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-}
+enum class ReadEnd { Ended, TimedOut, TooLong, Failed };
 
-// Reads the pipe until end of file. False when the deadline passes first or
-// reading fails.
-bool read_all(int fd, SteadyClock::time_point deadline, std::string& out) {
+// Reads the pipe until end of file, the deadline or one byte past `limit`.
+ReadEnd read_all(int fd, SteadyClock::time_point deadline, std::size_t limit, std::string& out) {
     char buffer[8192];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
@@ -92,30 +87,37 @@ bool read_all(int fd, SteadyClock::time_point deadline, std::string& out) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return ReadEnd::Failed;
         }
         if (ready == 0) {
             if (SteadyClock::now() >= deadline) {
-                return false;
+                return ReadEnd::TimedOut;
             }
             continue;
         }
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        // Up to one byte past the limit, which tells a long output from one
+        // that fits exactly.
+        const std::size_t left = limit - out.size();
+        const std::size_t room = left < sizeof buffer ? left + 1 : sizeof buffer;
+        const ssize_t n = ::read(fd, buffer, room);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;
             }
-            return false;
+            return ReadEnd::Failed;
         }
         if (n == 0) {
-            return true;
+            return ReadEnd::Ended;
         }
         out.append(buffer, static_cast<std::size_t>(n));
+        if (out.size() > limit) {
+            return ReadEnd::TooLong;
+        }
     }
 }
 
-// Waits for the exit after the output has ended. False when the deadline
-// passes first; the child is then still running.
+// Polls for the exit until the deadline. False when it passes first; the
+// child is then still running.
 bool wait_exit(pid_t pid, SteadyClock::time_point deadline, int& status) {
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
@@ -134,23 +136,47 @@ bool wait_exit(pid_t pid, SteadyClock::time_point deadline, int& status) {
     }
 }
 
+// Kills the tool and anything it started (its own process group), then
+// collects its exit within `wait`, or later in the background.
+void kill_and_reap(pid_t pid, std::chrono::milliseconds wait) {
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    reap_child(pid, wait, status);
+}
+
 }  // namespace
 
-std::optional<std::string> run_tool(const std::string& program,
-                                    const std::vector<std::string>& arguments,
-                                    std::chrono::milliseconds time_limit) {
-    const auto deadline = SteadyClock::now() + time_limit;
+bool reap_child(pid_t pid, std::chrono::milliseconds wait, int& status) {
+    if (wait_exit(pid, SteadyClock::now() + wait, status)) {
+        return true;
+    }
+    try {
+        std::thread([pid] {
+            while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the child stays a zombie until the program ends.
+    }
+    return false;
+}
+
+Result<std::string, ToolFailure> run_tool(const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const ToolLimits& limits) {
+    const auto deadline = SteadyClock::now() + limits.time;
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
     Fd read_end(ends[0]);
     Fd write_end(ends[1]);
 
     SpawnSetup setup;
     if (!setup.ok()) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
     // Standard output into the pipe, no input, standard error discarded.
     if (posix_spawn_file_actions_adddup2(setup.actions(), write_end.get(), STDOUT_FILENO) != 0 ||
@@ -158,7 +184,7 @@ std::optional<std::string> run_tool(const std::string& program,
             0 ||
         posix_spawn_file_actions_addopen(setup.actions(), STDERR_FILENO, "/dev/null", O_WRONLY,
                                          0) != 0) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
     // A process group of its own, so that a time-out kills what the tool
     // started as well; default signal handling and no blocked signals.
@@ -173,7 +199,7 @@ std::optional<std::string> run_tool(const std::string& program,
         posix_spawnattr_setpgroup(setup.attributes(), 0) != 0 ||
         posix_spawnattr_setsigmask(setup.attributes(), &no_signals) != 0 ||
         posix_spawnattr_setsigdefault(setup.attributes(), &default_signals) != 0) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
 
     std::vector<char*> argv;
@@ -187,18 +213,28 @@ std::optional<std::string> run_tool(const std::string& program,
     pid_t pid = 0;
     if (posix_spawnp(&pid, program.c_str(), setup.actions(), setup.attributes(), argv.data(),
                      environ) != 0) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
     write_end.reset();
 
     std::string output;
+    const ReadEnd read = read_all(read_end.get(), deadline, limits.output_bytes, output);
     int status = 0;
-    if (!read_all(read_end.get(), deadline, output) || !wait_exit(pid, deadline, status)) {
-        kill_and_reap(pid);
-        return std::nullopt;
+    if (read != ReadEnd::Ended || !wait_exit(pid, deadline, status)) {
+        kill_and_reap(pid, limits.killed_wait);
+        switch (read) {
+            case ReadEnd::TooLong:
+                return fail(ToolFailure::OutputTooLong);
+            case ReadEnd::Failed:
+                return fail(ToolFailure::Failed);
+            case ReadEnd::Ended:
+            case ReadEnd::TimedOut:
+                break;
+        }
+        return fail(ToolFailure::TimedOut);
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
+        return fail(ToolFailure::Failed);
     }
     return repair_utf8(output);
 }

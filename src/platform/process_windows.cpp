@@ -111,50 +111,60 @@ bool make_output_pipe(Handle& read_end, Handle& write_end) {
     return true;
 }
 
-// Reads the pipe until the writer closes it. False when the deadline passes
-// first or reading fails.
-bool read_all(HANDLE pipe, SteadyClock::time_point deadline, std::string& out) {
+enum class ReadEnd { Ended, TimedOut, TooLong, Failed };
+
+// Reads the pipe until the writer closes it, the deadline passes or one byte
+// more than `limit` has come.
+ReadEnd read_all(HANDLE pipe, SteadyClock::time_point deadline, std::size_t limit,
+                 std::string& out) {
     Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) {
-        return false;
+        return ReadEnd::Failed;
     }
     char buffer[8192];
     for (;;) {
+        // Up to one byte past the limit, which tells a long output from one
+        // that fits exactly.
+        const std::size_t left = limit - out.size();
+        const DWORD room = static_cast<DWORD>(left < sizeof buffer ? left + 1 : sizeof buffer);
         OVERLAPPED overlapped{};
         overlapped.hEvent = event.get();
         DWORD count = 0;
-        if (ReadFile(pipe, buffer, sizeof buffer, nullptr, &overlapped) == FALSE) {
+        if (ReadFile(pipe, buffer, room, nullptr, &overlapped) == FALSE) {
             const DWORD error = GetLastError();
             if (error == ERROR_BROKEN_PIPE) {
-                return true;
+                return ReadEnd::Ended;
             }
             if (error != ERROR_IO_PENDING) {
-                return false;
+                return ReadEnd::Failed;
             }
             if (WaitForSingleObject(event.get(), milliseconds_until(deadline)) != WAIT_OBJECT_0) {
                 // Out of time: the read is cancelled and its end awaited, as
                 // the buffer must outlive it.
                 CancelIoEx(pipe, &overlapped);
                 GetOverlappedResult(pipe, &overlapped, &count, TRUE);
-                return false;
+                return ReadEnd::TimedOut;
             }
         }
         if (GetOverlappedResult(pipe, &overlapped, &count, TRUE) == FALSE) {
-            return GetLastError() == ERROR_BROKEN_PIPE;
+            return GetLastError() == ERROR_BROKEN_PIPE ? ReadEnd::Ended : ReadEnd::Failed;
         }
         out.append(buffer, count);
+        if (out.size() > limit) {
+            return ReadEnd::TooLong;
+        }
     }
 }
 
 }  // namespace
 
-std::optional<std::string> run_tool(const std::string& program,
-                                    const std::vector<std::string>& arguments,
-                                    std::chrono::milliseconds time_limit) {
-    const auto deadline = SteadyClock::now() + time_limit;
+Result<std::string, ToolFailure> run_tool(const std::string& program,
+                                          const std::vector<std::string>& arguments,
+                                          const ToolLimits& limits) {
+    const auto deadline = SteadyClock::now() + limits.time;
     const std::wstring name = to_utf16(program);
     if (name.empty() || name.find(L'"') != std::wstring::npos) {
-        return std::nullopt;  // no program name can hold a quote
+        return fail(ToolFailure::NotStarted);  // no program name can hold a quote
     }
     // The program's name is split by simpler rules than the arguments: it
     // ends at the closing quote, and backslashes are kept as they are.
@@ -167,7 +177,7 @@ std::optional<std::string> run_tool(const std::string& program,
     Handle read_end;
     Handle write_end;
     if (!make_output_pipe(read_end, write_end)) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle no_input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -175,7 +185,7 @@ std::optional<std::string> run_tool(const std::string& program,
     Handle no_errors(CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  &inherit, OPEN_EXISTING, 0, nullptr));
     if (!no_input || !no_errors) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
 
     STARTUPINFOW startup{};
@@ -187,7 +197,7 @@ std::optional<std::string> run_tool(const std::string& program,
     PROCESS_INFORMATION started{};
     if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &started) == FALSE) {
-        return std::nullopt;
+        return fail(ToolFailure::NotStarted);
     }
     Handle process(started.hProcess);
     Handle thread(started.hThread);
@@ -202,19 +212,31 @@ std::optional<std::string> run_tool(const std::string& program,
     no_errors.reset();
 
     std::string output;
-    const bool read = read_all(read_end.get(), deadline, output);
-    if (!read ||
+    const ReadEnd read = read_all(read_end.get(), deadline, limits.output_bytes, output);
+    if (read != ReadEnd::Ended ||
         WaitForSingleObject(process.get(), milliseconds_until(deadline)) != WAIT_OBJECT_0) {
         if (job) {
             TerminateJobObject(job.get(), 1);
         }
         TerminateProcess(process.get(), 1);
-        WaitForSingleObject(process.get(), INFINITE);
-        return std::nullopt;
+        // Termination completes on its own; the wait for it is bounded, and
+        // closing the handle leaves nothing behind when it ends later.
+        WaitForSingleObject(process.get(),
+                            milliseconds_until(SteadyClock::now() + limits.killed_wait));
+        switch (read) {
+            case ReadEnd::TooLong:
+                return fail(ToolFailure::OutputTooLong);
+            case ReadEnd::Failed:
+                return fail(ToolFailure::Failed);
+            case ReadEnd::Ended:
+            case ReadEnd::TimedOut:
+                break;
+        }
+        return fail(ToolFailure::TimedOut);
     }
     DWORD exit_code = 1;
     if (GetExitCodeProcess(process.get(), &exit_code) == FALSE || exit_code != 0) {
-        return std::nullopt;
+        return fail(ToolFailure::Failed);
     }
     return repair_utf8(output);
 }

@@ -19,7 +19,11 @@ constexpr int kCardCount = 10;
 
 std::optional<std::string> run(const std::string& program, std::vector<std::string> arguments,
                                std::chrono::milliseconds limit = kToolTimeLimit) {
-    return platform::run_tool(program, arguments, limit);
+    auto result = platform::run_tool(program, arguments, platform::ToolLimits{limit});
+    if (!result) {
+        return std::nullopt;
+    }
+    return std::move(*result);
 }
 
 std::filesystem::path card_device(const std::filesystem::path& root, int card) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 
 #include <chrono>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "platform/reap_posix.h"
 #include "probe/fake_tools.h"
 
 namespace kv::platform {
@@ -15,7 +17,13 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakeTools;
 
-constexpr auto kPlenty = 10s;
+extern "C" char** environ;
+
+const ToolLimits kPlenty{10s};
+
+ToolLimits limit_time(std::chrono::milliseconds time) {
+    return ToolLimits{time, kToolOutputLimit, kKilledToolWait};
+}
 
 TEST(RunTool, CapturesStandardOutputOnlyWithArgumentsAsGiven) {
     FakeTools tools;
@@ -56,11 +64,11 @@ TEST(RunTool, FailuresGiveNothing) {
     tools.file("not-executable", "#!/bin/sh\nprintf x\n");
     std::filesystem::copy_file(tools.root() / "not-executable", tools.bin() / "not-executable");
 
-    EXPECT_EQ(run_tool("exit-three", {}, kPlenty), std::nullopt);
-    EXPECT_EQ(run_tool("killed", {}, kPlenty), std::nullopt);
-    EXPECT_EQ(run_tool("not-executable", {}, kPlenty), std::nullopt);
-    EXPECT_EQ(run_tool("no-such-tool", {}, kPlenty), std::nullopt);
-    EXPECT_EQ(run_tool("", {}, kPlenty), std::nullopt);
+    EXPECT_EQ(run_tool("exit-three", {}, kPlenty), fail(ToolFailure::Failed));
+    EXPECT_EQ(run_tool("killed", {}, kPlenty), fail(ToolFailure::Failed));
+    EXPECT_EQ(run_tool("not-executable", {}, kPlenty), fail(ToolFailure::NotStarted));
+    EXPECT_EQ(run_tool("no-such-tool", {}, kPlenty), fail(ToolFailure::NotStarted));
+    EXPECT_EQ(run_tool("", {}, kPlenty), fail(ToolFailure::NotStarted));
 }
 
 bool gone_or_zombie(pid_t pid) {
@@ -92,7 +100,7 @@ TEST(RunTool, TimeOutKillsTheToolAndWhatItStarted) {
     const auto pids = tools.root() / "pids";
     tools.script("hang", "/bin/sleep 60 & printf '%s\\n' $$ $! > " +
                              test::shell_quote(pids.string()) + "; printf 'sample'; wait");
-    EXPECT_EQ(run_tool("hang", {}, 300ms), std::nullopt);
+    EXPECT_EQ(run_tool("hang", {}, limit_time(300ms)), fail(ToolFailure::TimedOut));
 
     std::ifstream in(pids);
     long tool = 0, child = 0;
@@ -109,8 +117,65 @@ TEST(RunTool, ClosedOutputButStillRunningTimesOut) {
     const auto pid_file = tools.root() / "pid";
     tools.script("quiet", "printf '%s' $$ > " + test::shell_quote(pid_file.string()) +
                               "; printf 'early'; exec >&-; exec /bin/sleep 60");
-    EXPECT_EQ(run_tool("quiet", {}, 300ms), std::nullopt);
+    EXPECT_EQ(run_tool("quiet", {}, limit_time(300ms)), fail(ToolFailure::TimedOut));
     EXPECT_NE(::kill(read_pid(pid_file), 0), 0);
+}
+
+TEST(RunTool, OutputPastTheLimitStopsTheTool) {
+    FakeTools tools;
+    constexpr std::size_t kLimit = 64 * 1024;
+    const auto pid_file = tools.root() / "pid";
+    tools.script("exact", "/usr/bin/head -c 65536 /dev/zero | /usr/bin/tr '\\0' x");
+    tools.script("one-more", "/usr/bin/head -c 65537 /dev/zero | /usr/bin/tr '\\0' x");
+    // Prints for ever, slowly enough that the time limit would end it first.
+    tools.script("endless", "printf '%s' $$ > " + test::shell_quote(pid_file.string()) +
+                                "; while :; do printf '%01000d\\n' 0; done");
+    const ToolLimits limits{30s, kLimit, kKilledToolWait};
+
+    const auto exact = run_tool("exact", {}, limits);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->size(), kLimit);
+    EXPECT_EQ(run_tool("one-more", {}, limits), fail(ToolFailure::OutputTooLong));
+    EXPECT_EQ(run_tool("endless", {}, limits), fail(ToolFailure::OutputTooLong));
+    EXPECT_NE(::kill(read_pid(pid_file), 0), 0) << "stopped and reaped";
+}
+
+// A child that a kill does not end at once (one stuck in the kernel, say) is
+// waited for only as long as asked, and collected later in the background.
+TEST(RunTool, AChildThatOutlivesTheWaitIsCollectedLater) {
+    const char* argv[] = {"sleep", "60", nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "/bin/sleep", nullptr, nullptr, const_cast<char**>(argv), environ),
+              0);
+    int status = 0;
+    EXPECT_FALSE(reap_child(pid, 20ms, status)) << "still running: the wait ends";
+    ::kill(pid, SIGKILL);
+    // Collected by the background reaper: not even a zombie is left, so the
+    // pid no longer answers a signal.
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = ::kill(pid, 0) != 0;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(RunTool, AToolKilledAtItsTimeLimitIsNeverLeftAZombie) {
+    FakeTools tools;
+    const auto pid_file = tools.root() / "pid";
+    tools.script("hang", "printf '%s' $$ > " + test::shell_quote(pid_file.string()) +
+                             "; exec /bin/sleep 60");
+    // No wait at all after the kill: the exit is collected in the background.
+    const ToolLimits no_wait{200ms, kToolOutputLimit, 0ms};
+    EXPECT_EQ(run_tool("hang", {}, no_wait), fail(ToolFailure::TimedOut));
+    const pid_t pid = read_pid(pid_file);
+    ASSERT_GT(pid, 0);
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = ::kill(pid, 0) != 0;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kLimit = 30s;
+const ToolLimits kLimit{30s};
 
 std::string echoed(const std::vector<std::string>& arguments) {
     std::string lines;
@@ -45,17 +45,35 @@ TEST(RunToolWindows, EveryArgumentArrivesWhole) {
 }
 
 TEST(RunToolWindows, FailuresGiveNothing) {
-    EXPECT_FALSE(run_tool("kv-no-such-tool", {}, kLimit));
-    EXPECT_FALSE(run_tool("kv_tool_stub", {"--exit", "1"}, kLimit));
-    EXPECT_FALSE(run_tool("kv_tool_stub", {"--exit", "255"}, kLimit));
-    EXPECT_FALSE(run_tool("kv \"tool", {}, kLimit));
+    EXPECT_EQ(run_tool("kv-no-such-tool", {}, kLimit), fail(ToolFailure::NotStarted));
+    EXPECT_EQ(run_tool("kv_tool_stub", {"--exit", "1"}, kLimit), fail(ToolFailure::Failed));
+    EXPECT_EQ(run_tool("kv_tool_stub", {"--exit", "255"}, kLimit), fail(ToolFailure::Failed));
+    EXPECT_EQ(run_tool("kv \"tool", {}, kLimit), fail(ToolFailure::NotStarted));
     EXPECT_EQ(run_tool("kv_tool_stub", {"--exit", "0"}, kLimit), "");
 }
 
 TEST(RunToolWindows, ATimeLimitEndsAToolThatHangs) {
-    EXPECT_FALSE(run_tool("kv_tool_stub", {"--sleep"}, 300ms));
-    // The next run is not held up by the one that was ended.
+    EXPECT_EQ(run_tool("kv_tool_stub", {"--sleep"}, ToolLimits{300ms}),
+              fail(ToolFailure::TimedOut));
+    // No wait after the termination: the handle is closed, nothing is left.
+    EXPECT_EQ(run_tool("kv_tool_stub", {"--sleep"}, ToolLimits{300ms, kToolOutputLimit, 0ms}),
+              fail(ToolFailure::TimedOut));
+    // The next run is not held up by the ones that were ended.
     EXPECT_EQ(run_tool("kv_tool_stub", {"next"}, kLimit), "4:next\n");
+}
+
+TEST(RunToolWindows, OutputPastTheLimitStopsTheTool) {
+    constexpr std::size_t kLimit64k = 64 * 1024;
+    const ToolLimits limits{30s, kLimit64k, kKilledToolWait};
+    const auto exact = run_tool("kv_tool_stub", {"--print", "65536"}, limits);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->size(), kLimit64k);
+    EXPECT_EQ(run_tool("kv_tool_stub", {"--print", "65537"}, limits),
+              fail(ToolFailure::OutputTooLong));
+    // A tool that never stops printing is stopped at the limit, long before
+    // its time is up.
+    EXPECT_EQ(run_tool("kv_tool_stub", {"--print", "forever"}, limits),
+              fail(ToolFailure::OutputTooLong));
 }
 
 TEST(RunToolWindows, OutputThatIsNotUtf8IsRepaired) {

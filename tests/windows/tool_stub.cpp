@@ -1,7 +1,8 @@
 // A stand-in tool for the process tests: prints each argument it was given,
 // as the C runtime's rules split the command line, one per line with its
 // length in bytes before it ("5:hello"). "--exit N" exits with N,
-// "--sleep" never ends, "--raw" prints bytes that are not UTF-8.
+// "--sleep" never ends, "--raw" prints bytes that are not UTF-8, "--print N"
+// prints N letters x and "--print forever" never stops printing them.
 
 // clang-format off
 #include <windows.h>
@@ -28,6 +29,21 @@ int main() {
         }
         if (argument == L"--sleep") {
             Sleep(INFINITE);
+        }
+        if (argument == L"--print" && i + 1 < count) {
+            const std::wstring how_many = arguments[i + 1];
+            const bool forever = how_many == L"forever";
+            long long left = forever ? 0 : _wtoi64(how_many.c_str());
+            static const std::string kBlock(1000, 'x');
+            while (forever || left > 0) {
+                const std::size_t n =
+                    forever || left >= 1000 ? kBlock.size() : static_cast<std::size_t>(left);
+                if (std::fwrite(kBlock.data(), 1, n, stdout) != n) {
+                    return 4;  // the reader has gone
+                }
+                left -= static_cast<long long>(n);
+            }
+            return 0;
         }
         if (argument == L"--raw") {
             std::fwrite(
