@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program under Wine on the test display: finds its window by
-# title, checks its inner size (1200 x 800) and saves a screenshot.
+# title, checks its inner size (1200 x 800) and its icon, and saves a
+# screenshot.
 #   window_smoke_wine.sh path/to/wine-run.sh path/to/korvendale.exe screenshot.png
 set -euo pipefail
 runner="$1"
@@ -36,7 +37,19 @@ for _ in $(seq 100); do
 done
 [ "$geometry" = "1200x800" ] || { echo "window is $geometry, expected 1200x800"; exit 1; }
 
+# The window's icon is the program's own (GLFW_ICON): Wine hands it to X as
+# _NET_WM_ICON, a moment after the window shows, and its pixels are mostly
+# the badge's background, #1f2b44 opaque.
+badge=$(( 0xff1f2b44 ))
+pixels=0
+for _ in $(seq 100); do
+  pixels="$(xprop -id "$window" -f _NET_WM_ICON 32c _NET_WM_ICON | tr ',' '\n' | grep -cx " *$badge" || true)"
+  [ "$pixels" -gt 100 ] && break
+  sleep 0.1
+done
+[ "$pixels" -gt 100 ] || { echo "the window's icon is not the program's ($pixels badge pixels)"; exit 1; }
+
 # A few frames for the first status refresh, then the picture.
 sleep 1
 import -window root "$shot"
-echo "window $window: $geometry under Wine; screenshot $shot"
+echo "window $window: $geometry under Wine, icon with $pixels badge pixels; screenshot $shot"
