@@ -1,12 +1,18 @@
 #include "app/app_services.h"
 
+#include <memory>
+
 #include "app/status_actions.h"
 
 namespace kv {
 
 AppServices AppServices::system() {
     AppServices services;
-    services.refresh_status = [](StatusState& state) { kv::refresh_status(state); };
+    // One runner for the program's life: it remembers which tools rest after
+    // a time-out, for the manual and the automatic refresh alike.
+    services.refresh_status = [tools = std::make_shared<probe::ToolRunner>()](StatusState& state) {
+        kv::refresh_status(state, *tools);
+    };
     return services;
 }
 

@@ -1,5 +1,6 @@
 #include "app/gateway_app.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kv {
@@ -32,13 +33,16 @@ void GatewayApp::auto_refresh_status() {
     if (tab != Tab::Status) {
         return;
     }
-    if (last_auto_refresh && now - *last_auto_refresh < kAutoRefreshInterval) {
+    if (last_auto_refresh &&
+        now - *last_auto_refresh <
+            std::max<Clock::duration>(kAutoRefreshInterval, 2 * last_auto_refresh_took)) {
         return;
     }
     if (services.refresh_status) {
         services.refresh_status(status_state);
     }
     last_auto_refresh = now;
+    last_auto_refresh_took = services.now() - now;
 }
 
 }  // namespace kv

@@ -23,6 +23,8 @@ struct GatewayApp {
     AppConfig config;
     Tab tab = Tab::Status;
     std::optional<Instant> last_auto_refresh;
+    // How long the last automatic refresh held the frame.
+    Clock::duration last_auto_refresh_took{};
     StatusState status_state;
     ModelsState models_state;
     DatasetsState datasets_state;
@@ -40,7 +42,10 @@ struct GatewayApp {
     void select_tab(Tab selected);
 
     // The automatic status refresh at the start of a frame: on the Status tab,
-    // when none has run yet or the last one is at least five seconds old.
+    // when none has run yet or the last one started at least five seconds
+    // ago. A refresh that took longer than half of that is followed by a pause
+    // at least as long as itself, so that slow tools never fill the frames
+    // that follow one input with refreshes and the window stays usable.
     void auto_refresh_status();
 };
 

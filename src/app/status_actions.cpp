@@ -10,9 +10,10 @@ void refresh_status(StatusState& state, const std::function<probe::SystemStatus(
     state.last_refresh = now();
 }
 
-void refresh_status(StatusState& state) {
+void refresh_status(StatusState& state, probe::ToolRunner& tools) {
     refresh_status(
-        state, [] { return probe::take_system_status(); }, [] { return Clock::now(); });
+        state, [&tools] { return probe::take_system_status("/", tools); },
+        [] { return Clock::now(); });
 }
 
 }  // namespace kv

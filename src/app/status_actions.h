@@ -6,6 +6,7 @@
 #include "app/status_state.h"
 #include "common/clock.h"
 #include "probe/system_status.h"
+#include "probe/tool_runner.h"
 
 namespace kv {
 
@@ -14,8 +15,8 @@ namespace kv {
 void refresh_status(StatusState& state, const std::function<probe::SystemStatus()>& take_snapshot,
                     const std::function<Instant()>& now);
 
-// The program's refresh: physical memory and the GPU probe of this machine,
-// timed by the monotonic clock.
-void refresh_status(StatusState& state);
+// The program's refresh: physical memory and the GPU probe of this machine
+// with its tools run by `tools`, timed by the monotonic clock.
+void refresh_status(StatusState& state, probe::ToolRunner& tools);
 
 }  // namespace kv

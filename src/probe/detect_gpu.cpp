@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/process.h"
 #include "probe/gpu_tool_output.h"
 #include "probe/memory_units.h"
 #include "probe/system_file.h"
@@ -17,13 +17,13 @@ namespace {
 
 constexpr int kCardCount = 10;
 
+// The runner of the detection in progress on this thread: detect_gpu sets it
+// for the length of its call, and every tool of the chain runs through it.
+thread_local ToolRunner* t_tools = nullptr;
+
 std::optional<std::string> run(const std::string& program, std::vector<std::string> arguments,
                                std::chrono::milliseconds limit = kToolTimeLimit) {
-    auto result = platform::run_tool(program, arguments, platform::ToolLimits{limit});
-    if (!result) {
-        return std::nullopt;
-    }
-    return std::move(*result);
+    return t_tools->run(program, arguments, limit);
 }
 
 std::filesystem::path card_device(const std::filesystem::path& root, int card) {
@@ -245,6 +245,16 @@ constexpr std::array kStrategies{
 }  // namespace
 
 GpuInfo detect_gpu(const std::filesystem::path& root) {
+    ToolRunner tools;
+    return detect_gpu(root, tools);
+}
+
+GpuInfo detect_gpu(const std::filesystem::path& root, ToolRunner& tools) {
+    tools.start_refresh();
+    struct Using {
+        ToolRunner* outer;
+        ~Using() { t_tools = outer; }
+    } using_tools{std::exchange(t_tools, &tools)};
     for (const GpuStrategy& strategy : kStrategies) {
         if (auto gpu = strategy.run(root)) {
             return std::move(*gpu);

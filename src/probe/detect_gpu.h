@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "probe/gpu_info.h"
+#include "probe/tool_runner.h"
 
 namespace kv::probe {
 
@@ -19,5 +20,8 @@ inline constexpr std::chrono::milliseconds kIntelGpuTopTimeLimit{2'000};
 // looking, and when none finds a GPU the result is vendor "Unknown", name
 // "No GPU", no figures, not detected. `root` is "/" in the program.
 GpuInfo detect_gpu(const std::filesystem::path& root = "/");
+// The same with the tools run by `tools`: within one refresh's time budget,
+// and skipping those that rest after a time-out.
+GpuInfo detect_gpu(const std::filesystem::path& root, ToolRunner& tools);
 
 }  // namespace kv::probe

@@ -22,9 +22,14 @@ SystemStatus make_system_status(const GpuInfo& gpu, std::uint64_t total_bytes,
 }
 
 SystemStatus take_system_status(const std::filesystem::path& root) {
+    ToolRunner tools;
+    return take_system_status(root, tools);
+}
+
+SystemStatus take_system_status(const std::filesystem::path& root, ToolRunner& tools) {
     // Memory first, so that it describes the moment before the tools run.
     const platform::PhysicalMemory memory = platform::physical_memory();
-    return make_system_status(detect_gpu(root), memory.total_bytes, memory.available_bytes);
+    return make_system_status(detect_gpu(root, tools), memory.total_bytes, memory.available_bytes);
 }
 
 }  // namespace kv::probe

@@ -6,6 +6,7 @@
 
 #include "probe/gpu_info.h"
 #include "probe/system_status.h"
+#include "probe/tool_runner.h"
 
 namespace kv::probe {
 
@@ -16,5 +17,7 @@ SystemStatus make_system_status(const GpuInfo& gpu, std::uint64_t total_bytes,
 
 // Reads the physical memory, then runs detect_gpu(root).
 SystemStatus take_system_status(const std::filesystem::path& root = "/");
+// The same with the GPU tools run by `tools`.
+SystemStatus take_system_status(const std::filesystem::path& root, ToolRunner& tools);
 
 }  // namespace kv::probe

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 #include "app/gateway_app.h"
 #include "support/ui_harness.h"
 
@@ -12,11 +15,17 @@ using namespace std::chrono_literals;
 struct FakeWorld {
     Instant now{};
     int refreshes = 0;
+    std::vector<Instant> refresh_starts;
+    Clock::duration refresh_takes{};  // how far a refresh moves the clock
 
     AppServices services() {
         AppServices s;
         s.now = [this] { return now; };
-        s.refresh_status = [this](StatusState&) { ++refreshes; };
+        s.refresh_status = [this](StatusState&) {
+            ++refreshes;
+            refresh_starts.push_back(now);
+            now += refresh_takes;
+        };
         return s;
     }
 };
@@ -49,10 +58,11 @@ TEST(FrameLoop, CurrentTabButtonIsTheOnlyFilledOne) {
     test::UiHarness ui(app);
     const auto lines = test::describe(ui.frame());
     const std::vector<std::string> row(lines.begin(), lines.begin() + 9);
-    EXPECT_EQ(row, (std::vector<std::string>{
-                       "row{", "button 📊 Status", "button 🤖 Models",
-                       "button[60,60,80] 📚 Datasets", "button ⚙️ Fine-tune", "button 🔧 Adapters",
-                       "button ⚙️ Settings", "button ☁️ Cloud", "}row"}));
+    EXPECT_EQ(row,
+              (std::vector<std::string>{"row{", "button 📊 Status", "button 🤖 Models",
+                                        "button[60,60,80] 📚 Datasets", "button ⚙️ Fine-tune",
+                                        "button 🔧 Adapters", "button ⚙️ Settings",
+                                        "button ☁️ Cloud", "}row"}));
 }
 
 TEST(FrameLoop, TabClickSwitchesAndStoresTheNameInMemoryOnly) {
@@ -99,6 +109,48 @@ TEST(FrameLoop, NoAutomaticRefreshAwayFromStatus) {
     EXPECT_EQ(world.refreshes, 0) << "the click frame draws the tab before any refresh";
     ui.frame();
     EXPECT_EQ(world.refreshes, 1) << "the next frame refreshes";
+}
+
+// One input is followed by a few settling frames (src/main.cpp). A slow
+// refresh must not run again in them: it runs once, and the window then stays
+// free at least as long as the refresh held it.
+TEST(FrameLoop, ASlowRefreshRunsOncePerInputAndIsFollowedByAsLongAPause) {
+    FakeWorld world;
+    world.refresh_takes = 6s;
+    GatewayApp app(config_with_tab("Status"), world.services());
+    test::UiHarness ui(app);
+
+    for (int frame = 0; frame < 3; ++frame) {  // the settling frames of one input
+        ui.frame();
+        world.now += 16ms;
+    }
+    EXPECT_EQ(world.refreshes, 1);
+
+    world.now = Instant{} + 12s - 1ms;
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 1) << "six seconds held, six seconds free";
+    world.now = Instant{} + 12s;
+    ui.frame();
+    EXPECT_EQ(world.refreshes, 2);
+}
+
+// Refreshes that end within half the interval keep it exactly, counted from
+// start to start.
+TEST(FrameLoop, QuickRefreshesKeepTheFiveSecondRhythm) {
+    for (const auto takes : {Clock::duration{0}, Clock::duration{500ms}, Clock::duration{2500ms}}) {
+        SCOPED_TRACE(std::chrono::duration<double>(takes).count());
+        FakeWorld world;
+        world.refresh_takes = takes;
+        GatewayApp app(config_with_tab("Status"), world.services());
+        test::UiHarness ui(app);
+        // A frame every 100 ms (the mouse kept moving) for twelve seconds.
+        while (world.now < Instant{} + 12s) {
+            ui.frame();
+            world.now += 100ms;
+        }
+        EXPECT_EQ(world.refresh_starts,
+                  (std::vector<Instant>{Instant{}, Instant{} + 5s, Instant{} + 10s}));
+    }
 }
 
 }  // namespace
