@@ -1,29 +1,22 @@
 #include "app/adapter_actions.h"
 
+#include "app/request_outcome.h"
+
 namespace kv {
 
 void refresh_adapters(AdaptersState& state, core::CoreTimeouts timeouts) {
-    core::CoreClient client(state.core_url, timeouts);
-    auto adapters = client.list_adapters();
-    if (!adapters) {
-        state.error = adapters.error().display();
-        return;
-    }
-    state.adapters = std::move(*adapters);
-    state.error.reset();
+    const core::CoreClient client(state.core_url, timeouts);
+    store_list(client.list_adapters(), state.adapters, state.error);
 }
 
 void toggle_adapter(AdaptersState& state, std::string_view name, bool loaded,
                     core::CoreTimeouts timeouts) {
-    {
-        core::CoreClient client(state.core_url, timeouts);
-        auto done = loaded ? client.unload_adapter(name) : client.load_adapter(name, state.scale);
-        if (!done) {
-            state.error = done.error().display();
-            return;
-        }
-    }
-    refresh_adapters(state, timeouts);
+    post_then_refresh(
+        [&] {
+            const core::CoreClient client(state.core_url, timeouts);
+            return loaded ? client.unload_adapter(name) : client.load_adapter(name, state.scale);
+        },
+        "", state.error, [&] { refresh_adapters(state, timeouts); });
 }
 
 }  // namespace kv

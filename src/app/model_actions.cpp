@@ -1,28 +1,21 @@
 #include "app/model_actions.h"
 
+#include "app/request_outcome.h"
+
 namespace kv {
 
 void refresh_local_models(ModelsState& state, core::CoreTimeouts timeouts) {
-    core::CoreClient client(state.core_url, timeouts);
-    auto models = client.list_models();
-    if (!models) {
-        state.local_error = models.error().display();
-        return;
-    }
-    state.local_models = std::move(*models);
-    state.local_error.reset();
+    const core::CoreClient client(state.core_url, timeouts);
+    store_list(client.list_models(), state.local_models, state.local_error);
 }
 
 void request_download(ModelsState& state, std::string_view model_id, core::CoreTimeouts timeouts) {
-    {
-        core::CoreClient client(state.core_url, timeouts);
-        auto done = client.download_model(model_id);
-        if (!done) {
-            state.local_error = "Download failed: " + done.error().display();
-            return;
-        }
-    }
-    refresh_local_models(state, timeouts);
+    post_then_refresh(
+        [&] {
+            const core::CoreClient client(state.core_url, timeouts);
+            return client.download_model(model_id);
+        },
+        "Download failed: ", state.local_error, [&] { refresh_local_models(state, timeouts); });
 }
 
 }  // namespace kv

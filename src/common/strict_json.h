@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/result.h"
@@ -72,6 +73,14 @@ class RecordReader {
     const std::optional<DecodeError>& error() const { return error_; }
     bool ok() const { return !error_; }
 
+    // The record read through this reader, or the reader's first failure.
+    template <typename T>
+    Result<T, DecodeError> finish(T record) const {
+        if (error_)
+            return fail(DecodeError(*error_));
+        return record;
+    }
+
   private:
     enum class Slot { Missing, Null, Present };
     // What a missing or null value does: fail the reader, or give nothing.
@@ -125,6 +134,25 @@ Result<std::vector<T>, DecodeError> decode_list(const Json& value, DecodeOne&& d
         out.push_back(std::move(*one));
     }
     return out;
+}
+
+// Parses the whole text strictly, then reads it with `decode`
+// (Json -> Result<T, DecodeError>).
+template <typename Decode>
+auto parse_and_decode(std::string_view text, Decode&& decode)
+    -> decltype(decode(std::declval<const Json&>())) {
+    Result<Json, DecodeError> parsed = parse_strict(text);
+    if (!parsed)
+        return fail(std::move(parsed.error()));
+    return decode(*parsed);
+}
+
+// Parses the whole text strictly as an array of records read by `decode_one`.
+template <typename T, typename DecodeOne>
+Result<std::vector<T>, DecodeError> parse_list(std::string_view text, DecodeOne&& decode_one) {
+    return parse_and_decode(text, [&](const Json& value) {
+        return decode_list<T>(value, std::forward<DecodeOne>(decode_one));
+    });
 }
 
 }  // namespace kv::json

@@ -19,13 +19,6 @@ constexpr std::array<std::string_view, 6> kAdapterFields{"id",   "name",  "path"
 constexpr std::array<std::string_view, 6> kStatusFields{
     "running", "progress_pct", "current_epoch", "total_epochs", "loss", "log"};
 
-template <typename T>
-Result<T, DecodeError> finish(const RecordReader& reader, T record) {
-    if (!reader.ok())
-        return fail(*reader.error());
-    return record;
-}
-
 // A JSON string literal; text that is not UTF-8 has the bad bytes replaced.
 std::string json_string(std::string_view text) {
     return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -40,7 +33,7 @@ Result<LocalModel, DecodeError> decode_local_model(const Json& value) {
                  .size_mb = r.optional_double("size_mb"),
                  .quantization = r.optional_string("quantization"),
                  .loaded = r.bool_or("loaded", false)};
-    return finish(r, std::move(m));
+    return r.finish(std::move(m));
 }
 
 Result<LoRAAdapter, DecodeError> decode_lora_adapter(const Json& value) {
@@ -51,7 +44,7 @@ Result<LoRAAdapter, DecodeError> decode_lora_adapter(const Json& value) {
                   .rank = r.optional_u64("rank"),
                   .scale = r.float_or("scale", 0.0f),
                   .loaded = r.bool_or("loaded", false)};
-    return finish(r, std::move(a));
+    return r.finish(std::move(a));
 }
 
 Result<TrainingStatus, DecodeError> decode_training_status(const Json& value) {
@@ -62,30 +55,19 @@ Result<TrainingStatus, DecodeError> decode_training_status(const Json& value) {
                      .total_epochs = r.optional_u64("total_epochs"),
                      .loss = r.optional_float("loss"),
                      .log = r.string_list_or_empty("log")};
-    return finish(r, std::move(s));
+    return r.finish(std::move(s));
 }
 
 Result<std::vector<LocalModel>, DecodeError> parse_local_models(std::string_view text) {
-    auto parsed = json::parse_strict(text);
-    if (!parsed)
-        return fail(parsed.error());
-    return json::decode_list<LocalModel>(*parsed,
-                                         [](const Json& v) { return decode_local_model(v); });
+    return json::parse_list<LocalModel>(text, decode_local_model);
 }
 
 Result<std::vector<LoRAAdapter>, DecodeError> parse_lora_adapters(std::string_view text) {
-    auto parsed = json::parse_strict(text);
-    if (!parsed)
-        return fail(parsed.error());
-    return json::decode_list<LoRAAdapter>(*parsed,
-                                          [](const Json& v) { return decode_lora_adapter(v); });
+    return json::parse_list<LoRAAdapter>(text, decode_lora_adapter);
 }
 
 Result<TrainingStatus, DecodeError> parse_training_status(std::string_view text) {
-    auto parsed = json::parse_strict(text);
-    if (!parsed)
-        return fail(parsed.error());
-    return decode_training_status(*parsed);
+    return json::parse_and_decode(text, decode_training_status);
 }
 
 std::string encode_download_body(std::string_view model_id) {

@@ -38,10 +38,7 @@ Result<HuggingFaceModel, DecodeError> decode_model(const Json& value) {
     model.tags = reader.required_string_list("tags");
     model.pipeline_tag = reader.optional_string("pipeline_tag");
     model.description = reader.string_or("description", "");
-    if (reader.error()) {
-        return fail(*reader.error());
-    }
-    return model;
+    return reader.finish(std::move(model));
 }
 
 Result<HuggingFaceDataset, DecodeError> decode_dataset(const Json& value) {
@@ -51,23 +48,15 @@ Result<HuggingFaceDataset, DecodeError> decode_dataset(const Json& value) {
     dataset.author = reader.required_string("author");
     dataset.downloads = reader.optional_u64("downloads");
     dataset.tags = reader.required_string_list("tags");
-    if (reader.error()) {
-        return fail(*reader.error());
-    }
-    return dataset;
+    return reader.finish(std::move(dataset));
 }
 
+// The list, or the reader's description of its first fault.
 template <typename T, typename DecodeOne>
 Result<std::vector<T>, std::string> decode_array(std::string_view text, DecodeOne decode_one) {
-    auto parsed = json::parse_strict(text);
-    if (!parsed) {
-        return fail(std::move(parsed.error().text));
-    }
-    auto list = json::decode_list<T>(*parsed, decode_one);
-    if (!list) {
-        return fail(std::move(list.error().text));
-    }
-    return std::move(*list);
+    return json::parse_list<T>(text, decode_one).map_error([](DecodeError error) {
+        return std::move(error.text);
+    });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/http.h"
@@ -126,6 +127,135 @@ std::string url_text(CURLU* url) {
     return owned.get();
 }
 
+// Builds the header list: the request's own headers, and for a POST the
+// blanks that stop curl's own additions that would change what is sent (a
+// form Content-Type on every POST and "Expect: 100-continue" on larger bodies).
+HeaderList header_list(const HttpRequest& request) {
+    HeaderList headers;
+    auto add_header = [&](const std::string& line) {
+        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        if (next != nullptr) {
+            (void)headers.release();
+            headers.reset(next);
+        }
+    };
+    for (const auto& [name, value] : request.headers)
+        add_header(name + ": " + value);
+    if (request.method == "POST") {
+        bool has_type = std::any_of(
+            request.headers.begin(), request.headers.end(),
+            [](const auto& h) { return curl_strequal(h.first.c_str(), "Content-Type") != 0; });
+        if (!has_type)
+            add_header("Content-Type:");
+        add_header("Expect:");
+    }
+    return headers;
+}
+
+// Sets up the easy handle for one transfer. `headers` must outlive it.
+void configure(CURL* e, CURLU* url, Transfer& t, const curl_slist* headers) {
+    const HttpRequest& request = *t.request;
+    curl_easy_setopt(e, CURLOPT_CURLU, url);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<std::int64_t>(request.head_timeout.count(), 1)));
+    if (!request.ca_file.empty())
+        curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
+    if (request.method == "POST") {
+        static const std::string kEmpty;
+        const std::string& body = request.body ? *request.body : kEmpty;
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+    } else if (request.method != "GET") {
+        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+}
+
+// How the loop that drives a transfer ended.
+struct Driven {
+    CURLcode result = CURLE_OK;
+    bool head_timed_out = false;
+    bool body_timed_out = false;
+};
+
+// The transfer's result when it has finished, nothing while it runs.
+std::optional<CURLcode> finished(CURLM* multi, int running) {
+    std::optional<CURLcode> result;
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg == CURLMSG_DONE)
+            result = msg->data.result;
+    }
+    if (!result && running == 0)
+        result = CURLE_OK;
+    return result;
+}
+
+// Runs the transfer until it ends or its current deadline passes: the head's,
+// counted from the start, then the body's, counted from the end of the head.
+Driven drive(CURLM* multi, const Transfer& t) {
+    const HttpRequest& request = *t.request;
+    const auto started = SteadyClock::now();
+    Driven out;
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            out.result = CURLE_SEND_ERROR;
+            return out;
+        }
+        if (const auto result = finished(multi, running)) {
+            out.result = *result;
+            return out;
+        }
+        const auto deadline =
+            t.head_done ? t.head_done_at + request.body_timeout : started + request.head_timeout;
+        const auto now = SteadyClock::now();
+        if (now >= deadline) {
+            (t.head_done ? out.body_timed_out : out.head_timed_out) = true;
+            return out;
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                    std::chrono::milliseconds(1);
+        int wait_ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 1000));
+        curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr);
+    }
+}
+
+// The response or the failure that a driven transfer amounts to.
+Result<HttpResponse, HttpError> classify(const Driven& driven, Transfer& t,
+                                         const std::string& shown_url) {
+    if (driven.head_timed_out) {
+        return fail(error(HttpError::Kind::Send, shown_url, "no response head in time"));
+    }
+    if (driven.body_timed_out) {
+        return fail(error(HttpError::Kind::BodyTimeout, shown_url, "body not complete in time"));
+    }
+    if (t.stopped_after_head)
+        return HttpResponse{t.status, {}};
+    if (t.body_too_long) {
+        return fail(error(HttpError::Kind::BodyTooLong, shown_url, "body longer than allowed"));
+    }
+    if (driven.result != CURLE_OK) {
+        auto kind = t.head_done ? HttpError::Kind::Body : HttpError::Kind::Send;
+        return fail(error(kind, shown_url, curl_easy_strerror(driven.result)));
+    }
+    if (!t.head_done) {
+        // A finished transfer always had a head; keep the status it reports.
+        long code = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        t.status = static_cast<int>(code);
+    }
+    return HttpResponse{t.status, std::move(t.body)};
+}
+
 }  // namespace
 
 Result<HttpResponse, HttpError> send(const HttpRequest& request) {
@@ -146,112 +276,15 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     Transfer t;
     t.easy = easy.get();
     t.request = &request;
+    const HeaderList headers = header_list(request);
+    configure(easy.get(), url.get(), t, headers.get());
 
-    CURL* e = easy.get();
-    curl_easy_setopt(e, CURLOPT_CURLU, url.get());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::max<std::int64_t>(request.head_timeout.count(), 1)));
-    if (!request.ca_file.empty())
-        curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
-
-    // curl's own additions that would change what is sent: a form Content-Type
-    // on every POST and "Expect: 100-continue" on larger bodies.
-    HeaderList headers;
-    auto add_header = [&](const std::string& line) {
-        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
-        if (next != nullptr) {
-            (void)headers.release();
-            headers.reset(next);
-        }
-    };
-    for (const auto& [name, value] : request.headers)
-        add_header(name + ": " + value);
-    if (request.method == "POST") {
-        static const std::string kEmpty;
-        const std::string& body = request.body ? *request.body : kEmpty;
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
-        bool has_type = std::any_of(
-            request.headers.begin(), request.headers.end(),
-            [](const auto& h) { return curl_strequal(h.first.c_str(), "Content-Type") != 0; });
-        if (!has_type)
-            add_header("Content-Type:");
-        add_header("Expect:");
-    } else if (request.method != "GET") {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-
-    if (curl_multi_add_handle(multi.get(), e) != CURLM_OK) {
+    if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
         return fail(error(HttpError::Kind::Send, shown_url, "cannot start the transfer"));
     }
-
-    const auto started = SteadyClock::now();
-    bool head_timed_out = false;
-    bool body_timed_out = false;
-    CURLcode result = CURLE_OK;
-    for (;;) {
-        int running = 0;
-        CURLMcode mc = curl_multi_perform(multi.get(), &running);
-        if (mc != CURLM_OK) {
-            result = CURLE_SEND_ERROR;
-            break;
-        }
-        int queued = 0;
-        bool finished = false;
-        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
-            if (msg->msg == CURLMSG_DONE) {
-                result = msg->data.result;
-                finished = true;
-            }
-        }
-        if (finished || running == 0)
-            break;
-
-        const auto deadline =
-            t.head_done ? t.head_done_at + request.body_timeout : started + request.head_timeout;
-        const auto now = SteadyClock::now();
-        if (now >= deadline) {
-            (t.head_done ? body_timed_out : head_timed_out) = true;
-            break;
-        }
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
-                    std::chrono::milliseconds(1);
-        int wait_ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 1000));
-        curl_multi_poll(multi.get(), nullptr, 0, wait_ms, nullptr);
-    }
-    curl_multi_remove_handle(multi.get(), e);
-
-    if (head_timed_out) {
-        return fail(error(HttpError::Kind::Send, shown_url, "no response head in time"));
-    }
-    if (body_timed_out) {
-        return fail(error(HttpError::Kind::BodyTimeout, shown_url, "body not complete in time"));
-    }
-    if (t.stopped_after_head)
-        return HttpResponse{t.status, {}};
-    if (t.body_too_long) {
-        return fail(error(HttpError::Kind::BodyTooLong, shown_url, "body longer than allowed"));
-    }
-    if (result != CURLE_OK) {
-        auto kind = t.head_done ? HttpError::Kind::Body : HttpError::Kind::Send;
-        return fail(error(kind, shown_url, curl_easy_strerror(result)));
-    }
-    if (!t.head_done) {
-        // A finished transfer always had a head; keep the status it reports.
-        long code = 0;
-        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &code);
-        t.status = static_cast<int>(code);
-    }
-    return HttpResponse{t.status, std::move(t.body)};
+    const Driven driven = drive(multi.get(), t);
+    curl_multi_remove_handle(multi.get(), easy.get());
+    return classify(driven, t, shown_url);
 }
 
 }  // namespace kv::platform

@@ -253,15 +253,22 @@ bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
     return false;
 }
 
-}  // namespace
+// Where a request goes, as read from its URL.
+struct Target {
+    std::string shown_url;  // as the errors report it
+    bool secure = false;
+    std::wstring host;
+    INTERNET_PORT port = 0;
+    std::wstring path_and_query;  // never empty, never with a fragment
+};
 
-Result<HttpResponse, HttpError> send(const HttpRequest& request) {
-    // Parsing: a scheme is required, and a URL with blanks or control
-    // characters is refused rather than escaped.
-    const bool has_blank = std::any_of(request.url.begin(), request.url.end(), [](char c) {
+// Parsing: a scheme is required, and a URL with blanks or control
+// characters is refused rather than escaped.
+Result<Target, HttpError> crack(const std::string& text) {
+    const bool has_blank = std::any_of(text.begin(), text.end(), [](char c) {
         return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F;
     });
-    const std::wstring wide_url = to_utf16(request.url);
+    const std::wstring wide_url = to_utf16(text);
     URL_COMPONENTS parts{};
     parts.dwStructSize = sizeof(parts);
     parts.dwSchemeLength = static_cast<DWORD>(-1);
@@ -279,49 +286,57 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         !is_valid_host(std::wstring_view(parts.lpszHostName, parts.dwHostNameLength))) {
         return fail(error(Kind::InvalidUrl, "", "not an http or https URL with a host"));
     }
-    const std::string url = shown_url(request.url, parts);
-    const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-    std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+    Target target;
+    target.shown_url = shown_url(text, parts);
+    target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    target.port = parts.nPort;
+    const std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     std::wstring extra(parts.lpszExtraInfo, parts.dwExtraInfoLength);
     extra = extra.substr(0, extra.find(L'#'));  // a fragment is never sent
-    target = (target.empty() ? L"/" : target) + extra;
+    target.path_and_query = (path.empty() ? L"/" : path) + extra;
+    return target;
+}
 
-    StoreHandle anchors;
-    if (secure && !request.ca_file.empty()) {
-        anchors = load_anchors(request.ca_file);
-        if (!anchors) {
-            return fail(error(Kind::Send, url, "cannot read the trust anchors in the CA file"));
-        }
-    }
+// The three handles of one request, closed in reverse order.
+struct Handles {
+    InternetHandle session;
+    InternetHandle connection;
+    InternetHandle request;
+};
 
-    const auto started = SteadyClock::now();
-    const auto head_deadline = started + request.head_timeout;
-    InternetHandle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY,
-                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) {
+// Opens a session of its own, the connection and the request, and sets the
+// request's options and headers.
+Result<Handles, HttpError> open_request(const HttpRequest& request, const Target& target,
+                                        bool extra_anchors, SteadyClock::time_point head_deadline) {
+    const std::string& url = target.shown_url;
+    Handles h;
+    h.session.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!h.session) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
-    InternetHandle connection(WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
-    if (!connection) {
+    h.connection.reset(WinHttpConnect(h.session.get(), target.host.c_str(), target.port, 0));
+    if (!h.connection) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
     const std::wstring method = to_utf16(request.method);
     // "Accept: */*" on every request, as the other platforms send it.
     const wchar_t* accept_types[] = {L"*/*", nullptr};
-    InternetHandle handle(WinHttpOpenRequest(
-        connection.get(), method.c_str(), target.c_str(), nullptr, WINHTTP_NO_REFERER, accept_types,
-        (secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE));
-    if (!handle) {
+    h.request.reset(WinHttpOpenRequest(
+        h.connection.get(), method.c_str(), target.path_and_query.c_str(), nullptr,
+        WINHTTP_NO_REFERER, accept_types,
+        (target.secure ? WINHTTP_FLAG_SECURE : 0) | WINHTTP_FLAG_ESCAPE_DISABLE));
+    if (!h.request) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
-    HINTERNET r = handle.get();
+    HINTERNET r = h.request.get();
     // The answer as the server gave it: no redirect followed, no cookie kept,
     // no Windows logon offered to a server that asks for one.
     set_option(r, WINHTTP_OPTION_DISABLE_FEATURE,
                WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_KEEP_ALIVE);
     set_option(r, WINHTTP_OPTION_AUTOLOGON_POLICY, WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH);
-    if (anchors) {
+    if (extra_anchors) {
         set_option(r, WINHTTP_OPTION_SECURITY_FLAGS, SECURITY_FLAG_IGNORE_UNKNOWN_CA);
     }
     const int head_ms = milliseconds_until(head_deadline);
@@ -334,7 +349,13 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         WinHttpAddRequestHeaders(r, line.c_str(), static_cast<DWORD>(line.size()),
                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
     }
+    return h;
+}
 
+// Sends the request and waits for the head; the status it holds.
+Result<int, HttpError> exchange_head(HINTERNET r, const HttpRequest& request,
+                                     const std::string& url, HCERTSTORE anchors,
+                                     SteadyClock::time_point head_deadline) {
     std::string body = request.method == "POST" && request.body ? *request.body : std::string();
     const auto body_size = static_cast<DWORD>(body.size());
     if (WinHttpSendRequest(r, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
@@ -342,7 +363,7 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
                            body_size, 0) == FALSE) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
-    if (anchors && !chain_ends_at_anchor(r, anchors.get())) {
+    if (anchors != nullptr && !chain_ends_at_anchor(r, anchors)) {
         return fail(error(Kind::Send, url, "the server's certificate is not trusted"));
     }
     set_option(r, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
@@ -360,18 +381,28 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
                             WINHTTP_NO_HEADER_INDEX) == FALSE) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
-    HttpResponse response;
-    response.status = static_cast<int>(status);
-    if (request.skip_body || (request.read_body_on_success_only && !is_success(response.status))) {
-        return response;
-    }
+    return static_cast<int>(status);
+}
 
-    // The body, counted afresh from the end of the head.
+// The failure of a read that WinHTTP refused: a time-out once the deadline
+// has passed or the socket says so, a broken body otherwise.
+HttpError read_failure(const std::string& url, SteadyClock::time_point body_deadline) {
+    // Wine reports the socket's own time-out (WSAETIMEDOUT).
+    const DWORD code = GetLastError();
+    const bool timed_out = code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT ||
+                           SteadyClock::now() >= body_deadline;
+    return error(timed_out ? Kind::BodyTimeout : Kind::Body, url, winhttp_error_text(code));
+}
+
+// The body, counted afresh from the end of the head.
+Result<std::string, HttpError> read_body(HINTERNET r, const HttpRequest& request,
+                                         const std::string& url) {
     const auto body_deadline = SteadyClock::now() + request.body_timeout;
     const std::optional<std::uint64_t> length = announced_length(r);
     if (length && *length > request.max_body_bytes) {
         return fail(error(Kind::BodyTooLong, url, "body longer than allowed"));
     }
+    std::string body;
     char buffer[16384];
     for (;;) {
         if (SteadyClock::now() >= body_deadline) {
@@ -383,25 +414,59 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         WinHttpSetTimeouts(r, body_ms, body_ms, body_ms, body_ms);
         DWORD read = 0;
         if (WinHttpReadData(r, buffer, sizeof buffer, &read) == FALSE) {
-            // Wine reports the socket's own time-out (WSAETIMEDOUT).
-            const DWORD code = GetLastError();
-            const bool timed_out = code == ERROR_WINHTTP_TIMEOUT || code == WSAETIMEDOUT ||
-                                   SteadyClock::now() >= body_deadline;
-            return fail(
-                error(timed_out ? Kind::BodyTimeout : Kind::Body, url, winhttp_error_text(code)));
+            return fail(read_failure(url, body_deadline));
         }
         if (read == 0) {
             // A connection closed early looks like the end of the body.
-            if (length && response.body.size() != *length) {
+            if (length && body.size() != *length) {
                 return fail(error(Kind::Body, url, "body shorter than announced"));
             }
-            break;
+            return body;
         }
-        if (response.body.size() + read > request.max_body_bytes) {
+        if (body.size() + read > request.max_body_bytes) {
             return fail(error(Kind::BodyTooLong, url, "body longer than allowed"));
         }
-        response.body.append(buffer, read);
+        body.append(buffer, read);
     }
+}
+
+}  // namespace
+
+Result<HttpResponse, HttpError> send(const HttpRequest& request) {
+    auto target = crack(request.url);
+    if (!target) {
+        return fail(std::move(target.error()));
+    }
+    const std::string& url = target->shown_url;
+
+    StoreHandle anchors;
+    if (target->secure && !request.ca_file.empty()) {
+        anchors = load_anchors(request.ca_file);
+        if (!anchors) {
+            return fail(error(Kind::Send, url, "cannot read the trust anchors in the CA file"));
+        }
+    }
+
+    const auto head_deadline = SteadyClock::now() + request.head_timeout;
+    auto handles = open_request(request, *target, anchors != nullptr, head_deadline);
+    if (!handles) {
+        return fail(std::move(handles.error()));
+    }
+    HINTERNET r = handles->request.get();
+    auto status = exchange_head(r, request, url, anchors.get(), head_deadline);
+    if (!status) {
+        return fail(std::move(status.error()));
+    }
+    HttpResponse response;
+    response.status = *status;
+    if (request.skip_body || (request.read_body_on_success_only && !is_success(response.status))) {
+        return response;
+    }
+    auto body = read_body(r, request, url);
+    if (!body) {
+        return fail(std::move(body.error()));
+    }
+    response.body = std::move(*body);
     return response;
 }
 
