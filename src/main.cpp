@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/gateway_app.h"
+#include "app/input_gate.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
 
@@ -51,15 +52,54 @@ std::string glfw_error_text() {
 // release in quick succession, say) starts the count again, so the frame that
 // reports a click is always followed by frames that show its outcome.
 int g_input_events = 0;
+// Drops the clicks and keys that queued up while a frame was blocked.
+kv::InputGate g_input_gate;
 
-void count_input_events(GLFWwindow* window) {
-    glfwSetCursorPosCallback(window, [](GLFWwindow*, double, double) { ++g_input_events; });
-    glfwSetMouseButtonCallback(window, [](GLFWwindow*, int, int, int) { ++g_input_events; });
-    glfwSetScrollCallback(window, [](GLFWwindow*, double, double) { ++g_input_events; });
-    glfwSetKeyCallback(window, [](GLFWwindow*, int, int, int, int) { ++g_input_events; });
-    glfwSetCharCallback(window, [](GLFWwindow*, unsigned int) { ++g_input_events; });
-    glfwSetWindowFocusCallback(window, [](GLFWwindow*, int) { ++g_input_events; });
-    glfwSetCursorEnterCallback(window, [](GLFWwindow*, int) { ++g_input_events; });
+bool admit(kv::InputEvent event) {
+    if (!g_input_gate.admits(event)) {
+        return false;
+    }
+    ++g_input_events;
+    return true;
+}
+
+// Our callbacks stand in front of the backend's (installed without its own),
+// so that dropped input never reaches Dear ImGui. The backend reads the
+// pointer's position itself at every frame.
+void route_input_events(GLFWwindow* window) {
+    glfwSetCursorPosCallback(
+        window, [](GLFWwindow*, double, double) { admit(kv::InputEvent::PointerMove); });
+    glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int mods) {
+        if (admit(action == GLFW_PRESS ? kv::InputEvent::PointerPress
+                                       : kv::InputEvent::PointerRelease)) {
+            ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
+        }
+    });
+    glfwSetScrollCallback(window, [](GLFWwindow* w, double x, double y) {
+        if (admit(kv::InputEvent::Scroll)) {
+            ImGui_ImplGlfw_ScrollCallback(w, x, y);
+        }
+    });
+    glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
+        if (admit(action == GLFW_RELEASE ? kv::InputEvent::KeyRelease : kv::InputEvent::KeyPress)) {
+            ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
+        }
+    });
+    glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int c) {
+        if (admit(kv::InputEvent::Text)) {
+            ImGui_ImplGlfw_CharCallback(w, c);
+        }
+    });
+    glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
+        if (admit(kv::InputEvent::WindowFocus)) {
+            ImGui_ImplGlfw_WindowFocusCallback(w, focused);
+        }
+    });
+    glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
+        if (admit(kv::InputEvent::PointerEnter)) {
+            ImGui_ImplGlfw_CursorEnterCallback(w, entered);
+        }
+    });
 }
 
 struct GlfwSession {
@@ -97,8 +137,8 @@ std::optional<std::string> run() {
     const kv::ui::FontSet fonts = kv::ui::add_fonts(*io.Fonts, kFontPixels);
     io.Fonts->Build();
     kv::ui::finish_fonts(fonts);
-    count_input_events(window);  // before the backend, which chains to these
-    ImGui_ImplGlfw_InitForOpenGL(window, true);
+    ImGui_ImplGlfw_InitForOpenGL(window, false);
+    route_input_events(window);
     ImGui_ImplOpenGL3_Init("#version 130");
 
     {
@@ -119,12 +159,15 @@ std::optional<std::string> run() {
                     frames_left = kFramesPerEvent;
                 }
             }
+            g_input_gate.events_polled();
             --frames_left;
 
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplGlfw_NewFrame();
             ImGui::NewFrame();
+            g_input_gate.update_started(kv::Clock::now());
             kv::ui::draw_frame(app);
+            g_input_gate.update_ended(kv::Clock::now());
             ImGui::Render();
 
             int width = 0;

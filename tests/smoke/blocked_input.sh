@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Clicks made while the window is blocked are dropped, not replayed: the real
+# program starts on the Status tab with a stand-in nvidia-smi that takes two
+# seconds; during that first refresh the "🤖 Models" tab button is clicked.
+# Afterwards the pointer keeps moving, and the Status tab's automatic refresh
+# must run again, which it would not on the Models tab.
+#   blocked_input.sh path/to/korvendale
+set -euo pipefail
+program="$1"
+[ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run inside scripts/test-session.sh"; exit 1; }
+
+work="$(mktemp -d)"
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+mkdir -p "$work/bin"
+cat >"$work/bin/nvidia-smi" <<TOOL
+#!/bin/sh
+echo started >> "$work/calls"
+/bin/sleep 2
+exit 9
+TOOL
+chmod 755 "$work/bin/nvidia-smi"
+
+calls() { [ -f "$work/calls" ] && wc -l <"$work/calls" || echo 0; }
+
+APPDATA="$work" NO_COLOR=1 PATH="$work/bin" "$program" >"$work/out.log" 2>"$work/err.log" &
+pid=$!
+
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --all --pid "$pid" --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || { echo "program exited early:"; cat "$work/err.log"; exit 1; }
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window appeared"; exit 1; }
+
+# The first frame's refresh is running once the tool has noted its start.
+for _ in $(seq 100); do
+  [ "$(calls)" -ge 1 ] && break
+  sleep 0.05
+done
+[ "$(calls)" -eq 1 ] || { echo "the first refresh did not start"; exit 1; }
+# Two clicks on "🤖 Models", the second tab button, while the window is blocked.
+xdotool mousemove --window "$window" 120 20 click 1 sleep 0.1 click 1
+
+# Keep the pointer moving over the tab row (no click) until the next
+# automatic refresh, due six seconds after the first one started.
+for _ in $(seq 60); do
+  [ "$(calls)" -ge 2 ] && break
+  xdotool mousemove --window "$window" 120 20 mousemove --window "$window" 121 21
+  sleep 0.25
+done
+[ "$(calls)" -ge 2 ] || { echo "no second refresh: the clicks made during the first one switched tabs"; exit 1; }
+echo "clicks during the refresh were dropped; refreshes: $(calls)"
