@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "probe/display_adapter_gpu.h"
 #include "probe/gpu_tool_output.h"
 #include "probe/memory_units.h"
 #include "probe/system_file.h"
@@ -225,6 +226,13 @@ std::optional<GpuInfo> try_kernel_drivers(const std::filesystem::path& root) {
     return std::nullopt;
 }
 
+// The system's list of display adapters: on Windows, where none of the
+// vendors' tools but NVIDIA's is usual and the kernel's files are missing,
+// this is what finds an AMD or Intel GPU. Linux lists none.
+std::optional<GpuInfo> try_display_adapters(const std::filesystem::path& /*root*/) {
+    return gpu_from_display_adapters();
+}
+
 // One way of looking for the GPU. Gives nothing when it finds nothing, so
 // the next one is tried.
 struct GpuStrategy {
@@ -240,6 +248,7 @@ constexpr std::array kStrategies{
     GpuStrategy{"intel_gpu_top", try_intel_gpu_top},
     GpuStrategy{"any card's mem_info_vram", try_any_vram_file},
     GpuStrategy{"kernel drivers", try_kernel_drivers},
+    GpuStrategy{"display adapters", try_display_adapters},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
-// Names the machine's GPU and its video memory by running the vendors' tools
-// and reading the kernel's files under <root>/sys/class/drm.
+// Names the machine's GPU and its video memory by running the vendors' tools,
+// reading the kernel's files under <root>/sys/class/drm and, when those find
+// nothing, asking the system's list of display adapters (Windows).
 
 #include <chrono>
 #include <filesystem>
