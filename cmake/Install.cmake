@@ -1,21 +1,48 @@
-# cmake --install: the program, and on Linux its desktop entry and icon, in
-# the usual places under CMAKE_INSTALL_PREFIX; with the licences of the fonts
-# that are built into the program.
+# cmake --install: the program with the licences of the outside code built
+# into it, and on Linux its desktop entry and icon, in the usual places under
+# CMAKE_INSTALL_PREFIX. On Windows everything lands in one folder:
+# korvendale.exe and licences/.
 include(GNUInstallDirs)
 
-install(TARGETS korvendale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  install(TARGETS korvendale RUNTIME DESTINATION .)
+  set(KV_LICENCE_DIR licences)
+else()
+  install(TARGETS korvendale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(KV_LICENCE_DIR ${CMAKE_INSTALL_DOCDIR}/licences)
+endif()
 
-foreach(package IN ITEMS fonts-dejavu-core fonts-symbola)
-  set(notice "/usr/share/doc/${package}/copyright")
-  if(EXISTS "${notice}")
-    install(FILES "${notice}" DESTINATION ${CMAKE_INSTALL_DOCDIR}/fonts
-            RENAME "${package}.copyright")
-  else()
-    message(WARNING "${notice} not found: the font licence will not be installed")
+# kv_install_licence(NAME FILE): the licence of one piece of outside code as
+# licences/NAME.txt (Windows) or .../licences/NAME.copyright (Debian's name).
+function(kv_install_licence name file)
+  if(NOT EXISTS "${file}")
+    message(WARNING "${file} not found: the licence of ${name} will not be installed")
+    return()
   endif()
-endforeach()
+  if(WIN32)
+    set(suffix .txt)
+  else()
+    set(suffix .copyright)
+  endif()
+  install(FILES "${file}" DESTINATION ${KV_LICENCE_DIR} RENAME "${name}${suffix}")
+endfunction()
 
-if(NOT WIN32)
+# Built into the program on both systems: the two fonts, Dear ImGui, and the
+# header-only JSON library.
+foreach(package IN ITEMS fonts-dejavu-core fonts-symbola nlohmann-json3-dev)
+  kv_install_licence(${package} /usr/share/doc/${package}/copyright)
+endforeach()
+kv_install_licence(dear-imgui ${KV_IMGUI_DIR}/LICENSE.txt)
+
+# Windows links statically what Linux takes from shared libraries: GLFW,
+# FreeType, spdlog and fmt (built from the same Debian sources), and the
+# mingw-w64 runtime with its threads library and GCC's runtime.
+if(WIN32)
+  foreach(package IN ITEMS libglfw3 libfreetype6 libspdlog-dev libfmt-dev mingw-w64-common
+                           gcc-mingw-w64-base)
+    kv_install_licence(${package} /usr/share/doc/${package}/copyright)
+  endforeach()
+else()
   install(FILES ${PROJECT_SOURCE_DIR}/assets/korvendale.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/korvendale.svg

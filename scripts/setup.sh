@@ -18,6 +18,8 @@ packages=(
   # tests: servers, TLS, display, credential store
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   xvfb xauth x11-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils
+  # the desktop entry launched as a desktop does it (gio launch)
+  libglib2.0-bin
   dbus gnome-keyring libsecret-tools
   # proof under bad input: libFuzzer with clang, memcheck of a GUI session
   clang libclang-rt-14-dev valgrind libx11-dev
