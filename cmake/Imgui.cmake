@@ -5,6 +5,16 @@ if(NOT EXISTS "${KV_IMGUI_DIR}/imgui.cpp")
   message(FATAL_ERROR "Dear ImGui sources not found in ${KV_IMGUI_DIR}; run scripts/setup.sh")
 endif()
 
+# The program is written against 1.86: its drawing calls, the input it
+# injects in tests and the item hooks it records.
+file(STRINGS "${KV_IMGUI_DIR}/imgui.h" KV_IMGUI_VERSION_LINE
+     REGEX "^#define IMGUI_VERSION_NUM[ \t]+[0-9]+")
+string(REGEX MATCH "[0-9]+$" KV_IMGUI_VERSION_NUM "${KV_IMGUI_VERSION_LINE}")
+if(NOT KV_IMGUI_VERSION_NUM EQUAL 18600)
+  message(FATAL_ERROR "Dear ImGui 1.86 (IMGUI_VERSION_NUM 18600) expected in ${KV_IMGUI_DIR}, "
+                      "found IMGUI_VERSION_NUM '${KV_IMGUI_VERSION_NUM}'; run scripts/setup.sh")
+endif()
+
 find_package(Freetype REQUIRED)
 
 add_library(imgui STATIC
@@ -27,7 +37,6 @@ if(WIN32)
   find_package(glfw3 3.3 CONFIG REQUIRED)
   set(KV_GLFW glfw gdi32)
 else()
-  find_package(PkgConfig REQUIRED)
   pkg_check_modules(GLFW3 REQUIRED IMPORTED_TARGET glfw3)
   set(KV_GLFW PkgConfig::GLFW3)
 endif()

@@ -29,12 +29,11 @@
 #include <cstdint>
 #include <cwctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "platform/files.h"
 #include "platform/utf16.h"
 
 namespace kv::platform {
@@ -169,11 +168,12 @@ std::optional<std::uint64_t> announced_length(HINTERNET request) {
 
 // Every certificate of a PEM file, in a store of their own.
 StoreHandle load_anchors(const std::string& pem_file) {
-    std::ifstream file(std::filesystem::path(to_utf16(pem_file)), std::ios::binary);
-    if (!file) {
+    const std::optional<std::string> contents =
+        read_whole_file(std::filesystem::path(to_utf16(pem_file)));
+    if (!contents) {
         return nullptr;
     }
-    const std::string pem((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string& pem = *contents;
     StoreHandle store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
     if (!store) {
         return nullptr;

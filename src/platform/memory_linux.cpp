@@ -1,11 +1,10 @@
 #include <charconv>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/meminfo_linux.h"
 #include "platform/memory.h"
 
@@ -70,16 +69,11 @@ PhysicalMemory parse_meminfo(std::string_view text) {
 }
 
 PhysicalMemory read_meminfo(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const auto contents = read_whole_file(path);
+    if (!contents) {
         return {};
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        return {};
-    }
-    return parse_meminfo(contents.str());
+    return parse_meminfo(*contents);
 }
 
 PhysicalMemory physical_memory() {

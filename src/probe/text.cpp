@@ -5,51 +5,15 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/utf8.h"
+
 namespace kv::probe {
 namespace {
 
-constexpr char32_t kInvalid = 0xFFFFFFFF;
-
-// The code point that starts at `at` and its length in bytes; kInvalid (and
-// length 1) for a byte that does not start a well-formed sequence.
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t& length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    length = 1;
-    std::size_t count = 0;
-    char32_t c = 0;
-    if (lead < 0x80) {
-        return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        count = 2;
-        c = lead & 0x1Fu;
-    } else if ((lead & 0xF0) == 0xE0) {
-        count = 3;
-        c = lead & 0x0Fu;
-    } else if ((lead & 0xF8) == 0xF0) {
-        count = 4;
-        c = lead & 0x07u;
-    } else {
-        return kInvalid;
-    }
-    if (at + count > text.size()) {
-        return kInvalid;
-    }
-    for (std::size_t i = 1; i < count; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return kInvalid;
-        }
-        c = (c << 6) | (byte(at + i) & 0x3Fu);
-    }
-    length = count;
-    return c;
-}
-
 // Length of the white-space character that starts at `at`, or 0.
 std::size_t space_at(std::string_view text, std::size_t at) {
-    std::size_t length = 1;
-    const char32_t c = decode_at(text, at, length);
-    return is_white_space(c) ? length : 0;
+    const auto c = platform::decode_utf8_at(text, at, platform::Utf8Mode::Lenient);
+    return c.well_formed && is_white_space(c.code_point) ? c.length : 0;
 }
 
 // Length of the white-space character that ends at `end`, or 0.
@@ -59,9 +23,8 @@ std::size_t space_before(std::string_view text, std::size_t end) {
            (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
         --start;
     }
-    std::size_t length = 1;
-    const char32_t c = decode_at(text, start, length);
-    return start + length == end && is_white_space(c) ? length : 0;
+    const auto c = platform::decode_utf8_at(text, start, platform::Utf8Mode::Lenient);
+    return c.well_formed && start + c.length == end && is_white_space(c.code_point) ? c.length : 0;
 }
 
 bool equals_ignoring_case(std::string_view text, std::string_view lower) {
