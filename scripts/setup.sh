@@ -17,7 +17,7 @@ packages=(
   fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
   # tests: servers, TLS, display, credential store
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
-  xvfb xauth x11-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils
   # the desktop entry launched as a desktop does it (gio launch)
   libglib2.0-bin
   dbus gnome-keyring libsecret-tools

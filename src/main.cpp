@@ -15,18 +15,20 @@
 
 #include "app/gateway_app.h"
 #include "app/input_gate.h"
+#include "ui/display_scale.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
+#include "ui/keyboard.h"
+#include "ui/scaled_style.h"
 
 namespace {
 
 constexpr const char* kTitle = "Korvendale - AI Gateway";
 constexpr const char* kAppId = "Korvendale";
-constexpr int kWidth = 1200;
-constexpr int kHeight = 800;
-constexpr int kMinWidth = 800;
-constexpr int kMinHeight = 600;
-constexpr float kFontPixels = 15.0f;
+// Sizes in points, drawn at the window's content scale.
+constexpr kv::ui::Extent kSize{1200, 800};
+constexpr kv::ui::Extent kMinSize{800, 600};
+constexpr float kFontPoints = 15.0f;
 // Dear ImGui settles over a few frames after each input (a new window is
 // hidden in its first frame), so every event is followed by this many frames.
 constexpr int kFramesPerEvent = 3;
@@ -102,6 +104,43 @@ void route_input_events(GLFWwindow* window) {
     });
 }
 
+// The content scale the window system last reported for the window; set by
+// GLFW's callback when the window moves to a display of another scale (on
+// Windows; X11 has one scale for every display, read when GLFW starts).
+float g_reported_scale = 1.0f;
+
+float window_scale(GLFWwindow* window) {
+    float x = 1.0f;
+    float y = 1.0f;
+    glfwGetWindowContentScale(window, &x, &y);
+    return kv::ui::display_scale(x, y);
+}
+
+kv::ui::Extent window_pixels(GLFWwindow* window) {
+    kv::ui::Extent size;
+    glfwGetWindowSize(window, &size.width, &size.height);
+    return size;
+}
+
+// Sizes the window to `points` at `scale` unless the window system already
+// did (GLFW's scale-to-monitor hint), and sets the minimum size for the scale.
+void fit_window(GLFWwindow* window, kv::ui::Extent points, float scale) {
+    const kv::ui::Extent wanted = kv::ui::to_pixels(points, scale);
+    if (kv::ui::needs_resize(window_pixels(window), wanted)) {
+        glfwSetWindowSize(window, wanted.width, wanted.height);
+    }
+    const kv::ui::Extent minimum = kv::ui::to_pixels(kMinSize, scale);
+    glfwSetWindowSizeLimits(window, minimum.width, minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+}
+
+// The atlas holds the faces rasterised at the scale, so text stays sharp.
+void build_fonts(ImGuiIO& io, float scale) {
+    io.Fonts->Clear();
+    const kv::ui::FontSet fonts = kv::ui::add_fonts(*io.Fonts, kFontPoints * scale);
+    io.Fonts->Build();
+    kv::ui::finish_fonts(fonts);
+}
+
 struct GlfwSession {
     ~GlfwSession() { glfwTerminate(); }
 };
@@ -121,11 +160,21 @@ std::optional<std::string> run() {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHintString(GLFW_X11_CLASS_NAME, kAppId);
     glfwWindowHintString(GLFW_X11_INSTANCE_NAME, kAppId);
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, kTitle, nullptr, nullptr);
+    // The size is given in points: GLFW multiplies it by the content scale of
+    // the display (X11: Xft.dpi / 96) and, on Windows, resizes the window when
+    // it moves to a display of another scale.
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    GLFWwindow* window = glfwCreateWindow(kSize.width, kSize.height, kTitle, nullptr, nullptr);
     if (window == nullptr) {
         return "cannot create the window or its OpenGL context: " + glfw_error_text();
     }
-    glfwSetWindowSizeLimits(window, kMinWidth, kMinHeight, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    float scale = window_scale(window);
+    g_reported_scale = scale;
+    fit_window(window, kSize, scale);
+    glfwSetWindowContentScaleCallback(window, [](GLFWwindow*, float x, float y) {
+        g_reported_scale = kv::ui::display_scale(x, y);
+        ++g_input_events;
+    });
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 
@@ -134,15 +183,17 @@ std::optional<std::string> run() {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // nothing of the window is remembered
     io.LogFilename = nullptr;
-    const kv::ui::FontSet fonts = kv::ui::add_fonts(*io.Fonts, kFontPixels);
-    io.Fonts->Build();
-    kv::ui::finish_fonts(fonts);
+    kv::ui::enable_keyboard(io);
+    build_fonts(io, scale);
+    kv::ui::apply_scale(scale);
     ImGui_ImplGlfw_InitForOpenGL(window, false);
     route_input_events(window);
     ImGui_ImplOpenGL3_Init("#version 130");
 
     {
         kv::GatewayApp app;
+        // The window's size in points as of the last frame drawn.
+        kv::ui::Extent points = kSize;
         int frames_left = kFramesPerEvent;
         while (glfwWindowShouldClose(window) == GLFW_FALSE) {
             if (frames_left == 0) {
@@ -162,6 +213,19 @@ std::optional<std::string> run() {
             g_input_gate.events_polled();
             --frames_left;
 
+            if (!kv::ui::same_scale(g_reported_scale, scale)) {
+                // Moved to a display of another scale: the window keeps its
+                // size in points (GLFW has resized it already, unless the
+                // minimum of the old scale held it), the text is rasterised
+                // anew.
+                scale = g_reported_scale;
+                fit_window(window, points, scale);
+                build_fonts(io, scale);
+                ImGui_ImplOpenGL3_DestroyFontsTexture();
+                ImGui_ImplOpenGL3_CreateFontsTexture();
+                kv::ui::apply_scale(scale);
+            }
+
             ImGui_ImplOpenGL3_NewFrame();
             ImGui_ImplGlfw_NewFrame();
             ImGui::NewFrame();
@@ -178,6 +242,7 @@ std::optional<std::string> run() {
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             glfwSwapBuffers(window);
+            points = kv::ui::to_points(window_pixels(window), scale);
         }
     }
 

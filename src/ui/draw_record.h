@@ -51,6 +51,9 @@ struct DrawnItem {
     bool selected = false;  // radios: the current choice
     double value = 0.0;     // sliders: the value; progress bars: the filled fraction
     std::string id;         // text fields and sliders: their id label
+    // The widget has the keyboard: the navigation cursor is on it, or it is
+    // being edited.
+    bool focused = false;
 };
 
 struct FrameRecord {

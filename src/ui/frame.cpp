@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "ui/keyboard.h"
 #include "ui/tabs/adapters_tab.h"
 #include "ui/tabs/cloud_tab.h"
 #include "ui/tabs/datasets_tab.h"
@@ -58,6 +59,8 @@ void draw_body(GatewayApp& app) {
 }  // namespace
 
 void draw_frame(GatewayApp& app) {
+    begin_keyboard_frame();
+    // The colours only: the sizes stay as the display scale set them.
     ImGui::StyleColorsDark();
     app.auto_refresh_status();
 
@@ -71,11 +74,14 @@ void draw_frame(GatewayApp& app) {
     draw_tab_row(app);
     ImGui::Separator();
 
-    ImGui::BeginChild("##central", ImVec2(0.0f, 0.0f), false);
+    // One keyboard navigation for the tab row and the body: the arrows and Tab
+    // cross between them.
+    ImGui::BeginChild("##central", ImVec2(0.0f, 0.0f), false, ImGuiWindowFlags_NavFlattened);
     draw_body(app);
     ImGui::EndChild();
 
     ImGui::End();
+    end_keyboard_frame();
 }
 
 }  // namespace kv::ui

@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <misc/cpp/imgui_stdlib.h>
 
 #include <algorithm>
@@ -10,12 +11,19 @@ namespace kv::ui {
 namespace {
 
 // Single-line fields and sliders get a width of their own instead of a share
-// of the window, so a row reads as a label and a field of a usual size.
+// of the window, so a row reads as a label and a field of a usual size. In
+// points.
 constexpr float kFieldWidth = 360.0f;
 constexpr float kSliderWidth = 260.0f;
 
+// The child windows (the scroll areas) take part in the keyboard navigation
+// of the window around them: the arrows and Tab cross into and out of them
+// without a key press to enter each one.
+constexpr ImGuiWindowFlags kChildFlags = ImGuiWindowFlags_NavFlattened;
+
 FrameRecord* g_recorder = nullptr;
 FontSet g_fonts;
+float g_scale = 1.0f;
 // Open layouts, innermost last. A row places its items left to right; a
 // column (a scroll area's inside) places them one under the other.
 struct Layout {
@@ -26,6 +34,10 @@ std::vector<Layout> g_layouts;
 
 ImVec4 to_imgui(Color c) {
     return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+}
+
+float pixels(float points) {
+    return points * g_scale;
 }
 
 ImGuiID scroll_height_key(ImGuiID child_id) {
@@ -54,14 +66,17 @@ void record(ItemKind kind, std::string_view text, std::optional<Color> color = s
     }
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
+    const ImGuiContext& g = *GImGui;
+    const ImGuiID item = ImGui::GetItemID();
+    const bool focused = item != 0 && (g.NavId == item || g.ActiveId == item);
     g_recorder->items.push_back(DrawnItem{kind, std::string(text), color,
                                           Rect{min.x, min.y, max.x, max.y}, selected, value,
-                                          std::string(id)});
+                                          std::string(id), focused});
 }
 
 void record_marker(ItemKind kind) {
     if (g_recorder != nullptr) {
-        g_recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, {}, false, 0.0, {}});
+        g_recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, {}, false, 0.0, {}, false});
     }
 }
 
@@ -80,6 +95,62 @@ std::string bullets_for(const std::string& value) {
     return shown;
 }
 
+// Dear ImGui presses a focused button with Space only; Enter presses it too.
+// True when the widget just drawn has the keyboard focus, shown, and Enter
+// is pressed with nothing being edited.
+bool pressed_with_enter() {
+    const ImGuiContext& g = *GImGui;
+    const bool keyboard = (g.IO.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) != 0;
+    return keyboard && g.NavId != 0 && g.NavId == ImGui::GetItemID() && !g.NavDisableHighlight &&
+           g.ActiveId == 0 &&
+           (ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) ||
+            ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false));
+}
+
+// Set for the field being drawn when it is entered from the keyboard in this
+// frame; read by its callback, which Dear ImGui calls in that same frame.
+int caret_to_end(ImGuiInputTextCallbackData* data) {
+    if (*static_cast<const bool*>(data->UserData)) {
+        data->CursorPos = data->BufTextLen;
+        data->SelectionStart = data->SelectionEnd = data->CursorPos;
+    }
+    return 0;
+}
+
+// Shows the keyboard focus on the widget that has it, as a move with the
+// arrows or Tab does.
+void show_keyboard_focus() {
+    ImGuiContext& g = *GImGui;
+    g.NavDisableHighlight = false;
+    g.NavDisableMouseHover = g.NavMousePosDirty = true;
+}
+
+// A single-line field. Entered from the keyboard (Tab, or Enter or Space on
+// the focused field), Dear ImGui selects the whole text, so one key typed
+// next replaces it; the caret goes to the end instead. Escape leaves the
+// field and keeps what was typed, where Dear ImGui would put back the text
+// the field had when it was entered: typing edits the value at once. Left
+// with Enter or Escape, the field keeps the keyboard focus, shown, so Tab
+// goes on to the next widget.
+void input_field(const std::string& label, std::string& value, ImGuiInputTextFlags flags) {
+    const ImGuiContext& g = *GImGui;
+    const ImGuiID id = ImGui::GetID(label.c_str());
+    const bool editing = g.ActiveId == id;
+    const bool escape = ImGui::IsKeyPressedMap(ImGuiKey_Escape, false);
+    if (editing && escape) {
+        ImGui::ClearActiveID();
+    }
+    bool entered_by_keyboard =
+        g.ActiveId != id && (g.NavActivateInputId == id || g.NavActivateId == id);
+    ImGui::InputText(label.c_str(), &value, flags | ImGuiInputTextFlags_CallbackAlways,
+                     caret_to_end, &entered_by_keyboard);
+    const bool enter = ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) ||
+                       ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false);
+    if (editing && g.ActiveId != id && g.NavId == id && (escape || enter)) {
+        show_keyboard_focus();
+    }
+}
+
 }  // namespace
 
 void set_recorder(FrameRecord* record) {
@@ -88,6 +159,10 @@ void set_recorder(FrameRecord* record) {
 
 void set_fonts(const FontSet& fonts) {
     g_fonts = fonts;
+}
+
+void set_scale(float scale) {
+    g_scale = scale;
 }
 
 void heading(std::string_view text) {
@@ -123,7 +198,7 @@ void separator() {
 
 bool button(std::string_view text) {
     place();
-    const bool clicked = ImGui::Button(std::string(text).c_str());
+    const bool clicked = ImGui::Button(std::string(text).c_str()) || pressed_with_enter();
     record(ItemKind::Button, text);
     return clicked;
 }
@@ -131,7 +206,7 @@ bool button(std::string_view text) {
 bool filled_button(std::string_view text, std::optional<Color> fill) {
     place();
     ImGui::PushStyleColor(ImGuiCol_Button, fill ? to_imgui(*fill) : ImVec4(0, 0, 0, 0));
-    const bool clicked = ImGui::Button(std::string(text).c_str());
+    const bool clicked = ImGui::Button(std::string(text).c_str()) || pressed_with_enter();
     ImGui::PopStyleColor();
     record(ItemKind::Button, text, fill.value_or(Color{0, 0, 0, 0}));
     return clicked;
@@ -139,8 +214,8 @@ bool filled_button(std::string_view text, std::optional<Color> fill) {
 
 void text_field(std::string_view id, std::string& value) {
     place();
-    ImGui::SetNextItemWidth(kFieldWidth);
-    ImGui::InputText(hidden_label(id).c_str(), &value);
+    ImGui::SetNextItemWidth(pixels(kFieldWidth));
+    input_field(hidden_label(id), value, ImGuiInputTextFlags_None);
     record(ItemKind::TextField, value, std::nullopt, false, 0.0, id);
 }
 
@@ -149,8 +224,8 @@ void masked_field(std::string_view id, std::string& value) {
     if (g_fonts.masked != nullptr) {
         ImGui::PushFont(g_fonts.masked);
     }
-    ImGui::SetNextItemWidth(kFieldWidth);
-    ImGui::InputText(hidden_label(id).c_str(), &value, ImGuiInputTextFlags_Password);
+    ImGui::SetNextItemWidth(pixels(kFieldWidth));
+    input_field(hidden_label(id), value, ImGuiInputTextFlags_Password);
     if (g_fonts.masked != nullptr) {
         ImGui::PopFont();
     }
@@ -159,14 +234,15 @@ void masked_field(std::string_view id, std::string& value) {
 
 bool radio(std::string_view text, bool selected) {
     place();
-    const bool clicked = ImGui::RadioButton(std::string(text).c_str(), selected);
+    const bool clicked =
+        ImGui::RadioButton(std::string(text).c_str(), selected) || pressed_with_enter();
     record(ItemKind::Radio, text, std::nullopt, selected);
     return clicked;
 }
 
 void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max) {
     place();
-    ImGui::SetNextItemWidth(kSliderWidth);
+    ImGui::SetNextItemWidth(pixels(kSliderWidth));
     ImGui::SliderScalar(std::string(text).c_str(), ImGuiDataType_U64, &value, &min, &max, "%llu",
                         ImGuiSliderFlags_AlwaysClamp);
     record(ItemKind::Slider, text, std::nullopt, false, static_cast<double>(value), text);
@@ -174,7 +250,7 @@ void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, 
 
 void slider_float(std::string_view text, float& value, float min, float max, const char* format) {
     place();
-    ImGui::SetNextItemWidth(kSliderWidth);
+    ImGui::SetNextItemWidth(pixels(kSliderWidth));
     ImGui::SliderFloat(std::string(text).c_str(), &value, min, max, format,
                        ImGuiSliderFlags_AlwaysClamp);
     record(ItemKind::Slider, text, std::nullopt, false, value, text);
@@ -208,7 +284,7 @@ ScrollArea::ScrollArea(std::string_view id) {
     // Last frame's content height; the area shrinks to it, up to what is free.
     const float content = ImGui::GetStateStorage()->GetFloat(scroll_height_key(id_), available);
     const float height = std::max(1.0f, std::min(content, available));
-    ImGui::BeginChild(id_, ImVec2(0.0f, height), false);
+    ImGui::BeginChild(id_, ImVec2(0.0f, height), false, kChildFlags);
     g_layouts.push_back({false, 0});
     record_marker(ItemKind::ScrollBegin);
 }

@@ -20,23 +20,28 @@ struct FontSet {
     ImFont* masked = nullptr;  // draws a bullet for every character of a masked field
 };
 void set_fonts(const FontSet& fonts);
+// Pixels per point of the display: the fixed widths of the fields and sliders
+// are given in points. 1 until set.
+void set_scale(float scale);
 
 void heading(std::string_view text);
 void label(std::string_view text);
 void colored_label(Color color, std::string_view text);
 void separator();
 
-// True in the frame the button is clicked.
+// True in the frame the button is clicked, or pressed from the keyboard
+// (Space or Enter while it has the keyboard focus).
 bool button(std::string_view text);
 // A button with a fill colour of its own; nullopt fill means fully transparent.
 bool filled_button(std::string_view text, std::optional<Color> fill);
 
 // Single-line fields. `id` is unique within the tab and is not drawn. Enter
-// does nothing special.
+// and Escape leave the field and keep its text; entered from the keyboard
+// (Tab, Enter, Space) the caret goes to the end of the text.
 void text_field(std::string_view id, std::string& value);
 void masked_field(std::string_view id, std::string& value);
 
-// True when clicked.
+// True when clicked or pressed from the keyboard, as a button.
 bool radio(std::string_view text, bool selected);
 
 // Horizontal sliders with their text drawn after them; typed values are clamped.
@@ -49,7 +54,7 @@ void progress_bar(float fraction, std::string_view text);
 
 // Widgets between begin and end are placed left to right on one line.
 class Row {
-public:
+  public:
     Row();
     ~Row();
     Row(const Row&) = delete;
@@ -59,19 +64,19 @@ public:
 // A vertical scroll area of the default sizing: as tall as its content,
 // limited by the height still free.
 class ScrollArea {
-public:
+  public:
     explicit ScrollArea(std::string_view id);
     ~ScrollArea();
     ScrollArea(const ScrollArea&) = delete;
     ScrollArea& operator=(const ScrollArea&) = delete;
 
-private:
+  private:
     unsigned id_ = 0;
 };
 
 // Makes the widget ids inside unique, for repeated rows.
 class IdScope {
-public:
+  public:
     explicit IdScope(int index);
     ~IdScope();
     IdScope(const IdScope&) = delete;

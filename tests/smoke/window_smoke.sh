@@ -2,9 +2,15 @@
 # Starts the real program on the test display, finds its window by title and
 # checks the window's size, class and minimum size; then stops it.
 #   window_smoke.sh path/to/korvendale [screenshot.png]
+# The sizes expected are those of a display at scale 1; window_scale_smoke.sh
+# runs this on a display of another scale with the sizes for it in
+# KV_SMOKE_SIZE (WIDTHxHEIGHT) and KV_SMOKE_MIN_SIZE.
 set -euo pipefail
 program="$1"
 shot="${2:-}"
+size="${KV_SMOKE_SIZE:-1200x800}"
+min_size="${KV_SMOKE_MIN_SIZE:-800x600}"
+min_hint="program specified minimum size: ${min_size%x*} by ${min_size#*x}"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run inside scripts/test-session.sh"; exit 1; }
 
 work="$(mktemp -d)"
@@ -23,7 +29,7 @@ done
 [ -n "$window" ] || { echo "no window titled 'Korvendale - AI Gateway' appeared"; exit 1; }
 
 geometry="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
-[ "$geometry" = "1200x800" ] || { echo "window is $geometry, expected 1200x800"; exit 1; }
+[ "$geometry" = "$size" ] || { echo "window is $geometry, expected $size"; exit 1; }
 
 wm_class="$(xprop -id "$window" WM_CLASS)"
 case "$wm_class" in
@@ -35,11 +41,10 @@ esac
 # the sanitizers) may show the window a moment before them.
 for _ in $(seq 50); do
   hints="$(xprop -id "$window" WM_NORMAL_HINTS)"
-  echo "$hints" | grep -q "program specified minimum size: 800 by 600" && break
+  echo "$hints" | grep -q "$min_hint" && break
   sleep 0.1
 done
-echo "$hints" | grep -q "program specified minimum size: 800 by 600" \
-  || { echo "minimum size is not 800 by 600:"; echo "$hints"; exit 1; }
+echo "$hints" | grep -q "$min_hint" || { echo "minimum size is not $min_size:"; echo "$hints"; exit 1; }
 
 if [ -n "$shot" ]; then
   sleep 0.5

@@ -2,17 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <cstdio>
 
 #include "ui/frame.h"
+#include "ui/keyboard.h"
+#include "ui/scaled_style.h"
 #include "ui/widgets.h"
 
 namespace kv::test {
 namespace {
 
+// The window, in points.
 constexpr float kWidth = 1200.0f;
 constexpr float kHeight = 800.0f;
+// Dear ImGui's built-in font stands in for the program's: same on every
+// machine, and drawn at exactly twice its size at scale 2.
+constexpr float kFontPoints = 13.0f;
 
 std::string color_text(const ui::Color& c, char open, char close) {
     char buffer[40];
@@ -36,37 +43,54 @@ bool matches(const ui::DrawnItem& item, std::string_view text) {
 
 }  // namespace
 
-UiHarness::UiHarness(GatewayApp& app) : draw_([&app] { ui::draw_frame(app); }) { init(); }
+UiHarness::UiHarness(GatewayApp& app, float scale) : draw_([&app] { ui::draw_frame(app); }) {
+    init(scale);
+}
 
-UiHarness::UiHarness(std::function<void()> body)
+UiHarness::UiHarness(std::function<void()> body, float scale)
     : draw_([body = std::move(body)] {
+          ui::begin_keyboard_frame();
           ImGui::SetNextWindowPos(ImVec2(0, 0));
-          ImGui::SetNextWindowSize(ImVec2(kWidth, kHeight));
+          ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
           ImGui::Begin("##body", nullptr,
                        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
           body();
           ImGui::End();
+          ui::end_keyboard_frame();
       }) {
-    init();
+    init(scale);
 }
 
-void UiHarness::init() {
+void UiHarness::init(float scale) {
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;
     io.LogFilename = nullptr;
-    io.DisplaySize = ImVec2(kWidth, kHeight);
     io.DeltaTime = 1.0f / 60.0f;
     for (int key = 0; key < ImGuiKey_COUNT; ++key) {
         io.KeyMap[key] = key;
     }
+    ui::enable_keyboard(io);
+    ui::set_fonts({});
+    set_scale(scale);
+}
+
+void UiHarness::set_scale(float scale) {
+    ImGui::SetCurrentContext(context_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(kWidth * scale, kHeight * scale);
+    io.Fonts->Clear();
+    ImFontConfig font;
+    font.SizePixels = kFontPoints * scale;
+    io.Fonts->AddFontDefault(&font);
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;
-    io.Fonts->AddFontDefault();
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    ui::set_fonts({});
+    ui::apply_scale(scale);
+    scale_ = scale;
+    record_.items.clear();  // its places were at the old scale
 }
 
 UiHarness::~UiHarness() {
@@ -76,6 +100,7 @@ UiHarness::~UiHarness() {
 
 const ui::FrameRecord& UiHarness::frame() {
     ImGui::SetCurrentContext(context_);
+    ui::set_scale(scale_);  // the widgets' scale is one for all contexts
     record_.items.clear();
     ui::set_recorder(&record_);
     ImGui::NewFrame();
@@ -135,13 +160,40 @@ const ui::FrameRecord& UiHarness::type_into(std::string_view id, std::string_vie
     return type(text);
 }
 
-const ui::FrameRecord& UiHarness::press_key(int imgui_key) {
+const ui::FrameRecord& UiHarness::press_key(int imgui_key, bool shift) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
+    io.KeyShift = shift;
     io.KeysDown[imgui_key] = true;
     frame();
     io.KeysDown[imgui_key] = false;
-    return frame();
+    frame();
+    io.KeyShift = false;
+    return record_;
+}
+
+const ui::DrawnItem* UiHarness::focused() const {
+    for (const auto& item : record_.items) {
+        if (item.focused) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+Caret UiHarness::caret() const {
+    ImGui::SetCurrentContext(context_);
+    const ImGuiContext& g = *GImGui;
+    const ImGuiInputTextState& state = g.InputTextState;
+    if (g.ActiveId == 0 || state.ID != g.ActiveId) {
+        return {};
+    }
+    // The state counts characters; the test texts count bytes.
+    const auto bytes = [&state](int characters) {
+        return ImTextCountUtf8BytesFromStr(state.TextW.Data, state.TextW.Data + characters);
+    };
+    return {true, bytes(state.Stb.cursor), bytes(state.Stb.select_start),
+            bytes(state.Stb.select_end)};
 }
 
 std::vector<std::string> describe(const ui::FrameRecord& record) {
@@ -152,9 +204,9 @@ std::vector<std::string> describe(const ui::FrameRecord& record) {
                 lines.push_back("heading " + item.text);
                 break;
             case ui::ItemKind::Label:
-                lines.push_back(item.color ? "label" + color_text(*item.color, '(', ')') + " " +
-                                                 item.text
-                                           : "label " + item.text);
+                lines.push_back(item.color
+                                    ? "label" + color_text(*item.color, '(', ')') + " " + item.text
+                                    : "label " + item.text);
                 break;
             case ui::ItemKind::Separator:
                 lines.emplace_back("separator");

@@ -14,12 +14,21 @@ struct ImGuiContext;
 
 namespace kv::test {
 
+// Where the caret of the field being edited is, in bytes of its text.
+struct Caret {
+    bool editing = false;  // a field has the keyboard
+    int position = 0;
+    int selection_start = 0;
+    int selection_end = 0;
+};
+
 class UiHarness {
-public:
-    // Draws whole application frames (tab row and current body).
-    explicit UiHarness(GatewayApp& app);
+  public:
+    // Draws whole application frames (tab row and current body), in a window
+    // of 1200 x 800 points at `scale` pixels per point.
+    explicit UiHarness(GatewayApp& app, float scale = 1.0f);
     // Draws `body` alone inside a full-size window, as a tab body is drawn.
-    explicit UiHarness(std::function<void()> body);
+    explicit UiHarness(std::function<void()> body, float scale = 1.0f);
     ~UiHarness();
     UiHarness(const UiHarness&) = delete;
     UiHarness& operator=(const UiHarness&) = delete;
@@ -38,18 +47,29 @@ public:
     const ui::FrameRecord& type_into(std::string_view id, std::string_view text);
     // Like click, with Ctrl held: turns a slider into its value box.
     const ui::FrameRecord& ctrl_click(std::string_view text, int nth = 0);
-    // Presses and releases a key (an ImGuiKey_ value) over two frames.
-    const ui::FrameRecord& press_key(int imgui_key);
+    // Presses and releases a key (an ImGuiKey_ value) over two frames, with
+    // Shift held when asked.
+    const ui::FrameRecord& press_key(int imgui_key, bool shift = false);
     // Types UTF-8 text into whatever has the keyboard and runs a frame.
     const ui::FrameRecord& type(std::string_view text);
 
-private:
-    void init();
+    // The widget of the last frame that has the keyboard, or nullptr.
+    const ui::DrawnItem* focused() const;
+    // The caret of the field being edited.
+    Caret caret() const;
+
+    // Draws the following frames at another scale: the window, the font and
+    // the style's sizes, as the program does when the display's scale changes.
+    void set_scale(float scale);
+
+  private:
+    void init(float scale);
     const ui::DrawnItem* find(std::string_view text, int nth);
     const ui::FrameRecord& press(std::string_view text, int nth, bool ctrl);
 
     std::function<void()> draw_;
     ImGuiContext* context_ = nullptr;
+    float scale_ = 1.0f;
     ui::FrameRecord record_;
 };
 

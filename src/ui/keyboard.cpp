@@ -1,0 +1,49 @@
+#include "ui/keyboard.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace kv::ui {
+namespace {
+
+// Whether this frame carries a Tab move widened by begin_keyboard_frame.
+bool g_tabbing = false;
+
+}  // namespace
+
+void enable_keyboard(ImGuiIO& io) {
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+}
+
+// Dear ImGui makes a Tab press into a tabbing request while it starts the
+// frame and scores the widgets for it as they are drawn, counting only the
+// ones that take text. The request is widened here, before any widget: the
+// flag its own SetKeyboardFocusHere uses makes every widget a stop, and Tab
+// moves on from the widget that shows the keyboard focus instead of going
+// back to the first. With no focus shown (a new window, or the pointer in
+// use) it still goes to the first widget, and Shift+Tab to the last.
+void begin_keyboard_frame() {
+    ImGuiContext& g = *GImGui;
+    g_tabbing = g.NavMoveSubmitted && g.NavMoveScoringItems &&
+                (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 &&
+                (g.NavMoveFlags & ImGuiNavMoveFlags_FocusApi) == 0;
+    if (!g_tabbing) {
+        return;
+    }
+    g.NavMoveFlags |= ImGuiNavMoveFlags_FocusApi;
+    if (g.NavTabbingDir == 0 && g.NavId != 0 && !g.NavDisableHighlight) {
+        g.NavTabbingDir = +1;
+    }
+}
+
+void end_keyboard_frame() {
+    ImGuiContext& g = *GImGui;
+    // Moving forward from a widget that this frame did not draw (its tab
+    // was left, say): start again at the first widget.
+    if (g_tabbing && g.NavMoveScoringItems && g.NavTabbingDir == +1 && !g.NavIdIsAlive) {
+        g.NavTabbingCounter = 1;
+    }
+    g_tabbing = false;
+}
+
+}  // namespace kv::ui

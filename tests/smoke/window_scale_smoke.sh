@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The real program on a display at scale 2 (Xft.dpi 192, as a desktop set to
+# 200 % publishes it): the window opens at 1200 x 800 points, 2400 x 1600
+# pixels, and cannot be made smaller than 800 x 600 points, 1600 x 1200 pixels.
+# The test session's display is too small for that window, so this starts an
+# X display of its own.
+#   window_scale_smoke.sh path/to/window_smoke.sh path/to/korvendale [screenshot.png]
+set -euo pipefail
+smoke="$1"
+program="$2"
+shot="${3:-}"
+
+display=$(( 500 + RANDOM % 400 ))
+while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 2600x1700x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
+export DISPLAY=":$display"
+for _ in $(seq 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+
+# GLFW reads the scale from the resources on the root window when it starts.
+# (-noreset above: the server would drop them when xrdb, its only client,
+# disconnects.)
+echo "Xft.dpi: 192" | xrdb -merge
+KV_SMOKE_SIZE=2400x1600 KV_SMOKE_MIN_SIZE=1600x1200 "$smoke" "$program" $shot
