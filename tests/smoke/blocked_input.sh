@@ -3,7 +3,8 @@
 # program starts on the Status tab with a stand-in nvidia-smi that takes two
 # seconds; during that first refresh the "🤖 Models" tab button is clicked.
 # Afterwards the pointer keeps moving, and the Status tab's automatic refresh
-# must run again, which it would not on the Models tab.
+# must run again, which it would not on the Models tab. Then the same click
+# made while the window is free switches tabs, and the refreshes stop.
 #   blocked_input.sh path/to/korvendale
 set -euo pipefail
 program="$1"
@@ -16,11 +17,13 @@ cat >"$work/bin/nvidia-smi" <<TOOL
 #!/bin/sh
 echo started >> "$work/calls"
 /bin/sleep 2
+echo ended >> "$work/ends"
 exit 9
 TOOL
 chmod 755 "$work/bin/nvidia-smi"
 
 calls() { [ -f "$work/calls" ] && wc -l <"$work/calls" || echo 0; }
+ends() { [ -f "$work/ends" ] && wc -l <"$work/ends" || echo 0; }
 
 APPDATA="$work" NO_COLOR=1 PATH="$work/bin" "$program" >"$work/out.log" 2>"$work/err.log" &
 pid=$!
@@ -51,4 +54,18 @@ for _ in $(seq 60); do
   sleep 0.25
 done
 [ "$(calls)" -ge 2 ] || { echo "no second refresh: the clicks made during the first one switched tabs"; exit 1; }
-echo "clicks during the refresh were dropped; refreshes: $(calls)"
+
+# Once the second refresh is over (the next is due six seconds after it
+# started), a click on "🤖 Models" counts.
+for _ in $(seq 100); do
+  [ "$(ends)" -ge 2 ] && break
+  sleep 0.05
+done
+sleep 0.2  # the frame goes on to draw once the tool has ended
+xdotool mousemove --window "$window" 120 20 click 1
+for _ in $(seq 32); do
+  xdotool mousemove --window "$window" 120 20 mousemove --window "$window" 121 21
+  sleep 0.25
+done
+[ "$(calls)" -eq 2 ] || { echo "a click on a free window did not switch tabs: $(calls) refreshes"; exit 1; }
+echo "clicks during the refresh were dropped, a click after it counted"
