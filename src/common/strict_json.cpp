@@ -8,7 +8,19 @@
 
 namespace kv::json {
 
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
+bool has_nul_or_bom(std::string_view text) {
+    return text.starts_with(kByteOrderMark) || text.find('\0') != std::string_view::npos;
+}
+
 Result<Json, DecodeError> parse_strict(std::string_view text) {
+    if (text.starts_with(kByteOrderMark))
+        return fail(DecodeError{"a byte-order mark before the value"});
+    if (text.find('\0') != std::string_view::npos)
+        return fail(DecodeError{"a NUL byte in the text"});
     // One set of keys per open object; a key seen twice marks the text bad.
     std::vector<std::set<std::string>> open_objects;
     bool duplicate = false;

@@ -32,9 +32,17 @@ struct DecodeError {
     friend bool operator==(const DecodeError&, const DecodeError&) = default;
 };
 
-// Parses the whole text as one JSON value. Fails on malformed JSON, trailing
-// content and duplicate keys in any object.
+// Parses the whole text as one JSON value, with only blanks (space, tab, line
+// feed, carriage return) around it. Fails on malformed JSON, trailing content,
+// a NUL byte or a leading byte-order mark (see has_nul_or_bom) and duplicate
+// keys in any object.
 Result<Json, DecodeError> parse_strict(std::string_view text);
+
+// nlohmann takes a NUL byte for the end of its input and passes over a
+// byte-order mark at the start, so "[]" followed by a NUL and anything at all
+// reads as "[]". Neither belongs in JSON text (a NUL is not allowed raw even
+// inside a string): every reader of JSON rejects a text for which this is true.
+bool has_nul_or_bom(std::string_view text);
 
 // "null", "a boolean", "a string", "a number", "an array" or "an object".
 std::string type_name(const Json& value);

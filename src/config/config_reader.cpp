@@ -7,13 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "common/strict_json.h"
+
 namespace kv {
 namespace {
 
 using nlohmann::json;
 
 constexpr std::size_t kMaxDepth = 127;  // counting the outer object
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // nlohmann's code for a number outside the range of a double.
 constexpr int kNumberOverflow = 406;
 
@@ -217,13 +218,7 @@ class ConfigSax {
 }  // namespace
 
 std::optional<AppConfig> read_config_text(std::string_view text) {
-    // nlohmann skips a byte-order mark on its own; the file must not carry one.
-    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        return std::nullopt;
-    }
-    // nlohmann also ends its input at a NUL byte. A NUL is wrong everywhere
-    // in JSON text (raw inside a string as well), so any NUL rejects.
-    if (text.find('\0') != std::string_view::npos) {
+    if (::kv::json::has_nul_or_bom(text)) {
         return std::nullopt;
     }
     // nlohmann stops at a number beyond the range of a double, which may
@@ -237,7 +232,7 @@ std::optional<AppConfig> read_config_text(std::string_view text) {
     ConfigSax sax;
     for (;;) {
         const auto first = working.begin() + static_cast<std::ptrdiff_t>(start);
-        if (json::sax_parse(first, working.end(), &sax)) {
+        if (nlohmann::json::sax_parse(first, working.end(), &sax)) {
             return sax.result();
         }
         const auto end = sax.skipped_overflow_end();

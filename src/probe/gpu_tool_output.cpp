@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "common/strict_json.h"
 #include "probe/memory_units.h"
 #include "probe/text.h"
 
@@ -119,6 +120,9 @@ std::optional<std::string> intel_name_from_lspci(std::string_view output) {
 }
 
 std::optional<double> parse_intel_gpu_top_total_mb(std::string_view output) {
+    if (json::has_nul_or_bom(output)) {
+        return std::nullopt;
+    }
     const auto document = nlohmann::json::parse(output.begin(), output.end(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         return std::nullopt;

@@ -162,25 +162,30 @@ TEST_F(CoreClientTest, UndecodableBodiesAreNetworkErrorsWithTheUrl) {
     server.start();
     CoreClient c = client();
     const std::string suffix = " for url (" + server.url() + "/api/models)";
-    for (const char* bad : {"not json", R"({"models":[]})", R"([{"id":"a"}])", ""}) {
+    using namespace std::string_literals;
+    for (const std::string& bad : {"not json"s, R"({"models":[]})"s, R"([{"id":"a"}])"s, ""s,
+                                   "[]\0junk"s, "[] \0"s, "\xEF\xBB\xBF[]"s}) {
         body = bad;
         EXPECT_EQ(c.list_models().error().display(),
                   "Network error: error decoding response body" + suffix)
             << bad;
     }
-    body = R"({"current_epoch":-1})";
-    EXPECT_EQ(c.training_status().error().display(),
-              "Network error: error decoding response body for url (" + server.url() +
-                  "/api/training/status)");
+    for (const std::string& bad : {R"({"current_epoch":-1})"s, "{}\0"s}) {
+        body = bad;
+        EXPECT_EQ(c.training_status().error().display(),
+                  "Network error: error decoding response body for url (" + server.url() +
+                      "/api/training/status)")
+            << bad;
+    }
 }
 
 TEST_F(CoreClientTest, ABodyOverTheCapIsUndecodable) {
     // One byte over 64 MiB: the client stops reading, so a broken peer cannot
     // fill the memory, and the answer counts as one that cannot be decoded.
     answer(200, std::string((std::size_t{64} << 20) + 1, ' '));
-    EXPECT_EQ(client().list_models().error().display(),
-              "Network error: error decoding response body for url (" + server.url() +
-                  "/api/models)");
+    EXPECT_EQ(
+        client().list_models().error().display(),
+        "Network error: error decoding response body for url (" + server.url() + "/api/models)");
 }
 
 TEST(CoreClientUrl, UnusableUrlsAndRefusedConnections) {

@@ -49,6 +49,21 @@ TEST(ParseStrict, RejectsDuplicateKeysAtAnyDepthAndMalformedText) {
     EXPECT_EQ(parse_strict(R"({"k":1,"k":2})").error().text, "duplicate field `k`");
 }
 
+TEST(ParseStrict, OneValueWithOnlyBlanksAroundIt) {
+    using namespace std::string_literals;
+    for (const std::string& good : {" []"s, "[]\r\n\t "s, "\n{}\n"s, R"(["a\u0000b"])"s}) {
+        EXPECT_TRUE(parse_strict(good)) << good;
+    }
+    // nlohmann alone stops at a NUL byte and passes over a byte-order mark.
+    for (const std::string& bad : {"[]\0junk"s, "{}\0"s, "[] \0"s, "\0[]"s, "[\"a\0\"]"s,
+                                   "\xEF\xBB\xBF[]"s, "[]\f"s, "[]\v"s}) {
+        EXPECT_FALSE(parse_strict(bad)) << bad;
+    }
+    EXPECT_TRUE(has_nul_or_bom("x\0"s));
+    EXPECT_TRUE(has_nul_or_bom("\xEF\xBB\xBF"));
+    EXPECT_FALSE(has_nul_or_bom("[\"\xEF\xBB\xBF\"]"));
+}
+
 TEST(RecordReader, ObjectFormFollowsTheMissingAndNullRules) {
     auto full = read_sample(
         R"({"s":"a","opt":"b","flag":true,"n":7,"x":2,"list":["p","q"],"extra":[1,{}]})");

@@ -213,6 +213,15 @@ TEST(HttpFaults, EachFaultGivesItsExactText) {
              c.write("HTTP/1.1 200\r\nContent-Length: 2\r\n\r\n[]");
          },
          {"ok, 0 models", "", "ok, 0 models"}},
+        {"a JSON body followed by a NUL byte and junk",
+         [](RawConnection& c) {
+             c.read_request();
+             c.write(
+                 "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                 "Content-Length: 8\r\n\r\n");
+             c.write(std::string_view("[]\0junk!", 8));
+         },
+         {kUndecodable, "", "Parse error: error decoding response body: a NUL byte in the text"}},
         {"a reason phrase that lies",
          [](RawConnection& c) {
              c.read_request();

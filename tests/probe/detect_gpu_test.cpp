@@ -239,6 +239,12 @@ TEST(DetectGpu, SystemFilesAndIntelGpuTop) {
              t.answer("intel_gpu_top", {kIntelGpuTop, "{\"memory_total\": 1048576}\n{}"});
          },
          kNoGpu},
+        {"intel_gpu_top with a NUL byte and junk after the object falls through",
+         [](FakeTools& t) {
+             t.answer("intel_gpu_top",
+                      {kIntelGpuTop, std::string("{\"memory_total\": 1048576}\0junk", 30)});
+         },
+         kNoGpu},
         {"card scan: the first readable file decides, here not a number",
          [](FakeTools& t) {
              t.file(card(4, "mem_info_vram"), "12ab");
