@@ -27,6 +27,7 @@ enum class ItemKind {
     PasswordField,
     Radio,
     Slider,
+    ValueBox,  // the box beside a slider, where a number is typed
     ProgressBar,
     RowBegin,
     RowEnd,
@@ -49,8 +50,8 @@ struct DrawnItem {
     std::optional<Color> color;
     Rect rect;
     bool selected = false;  // radios: the current choice
-    double value = 0.0;     // sliders: the value; progress bars: the filled fraction
-    std::string id;         // text fields and sliders: their id label
+    double value = 0.0;  // sliders and value boxes: the value; progress bars: the filled fraction
+    std::string id;      // text fields, sliders and value boxes: their id label
     // The widget has the keyboard: the navigation cursor is on it, or it is
     // being edited.
     bool focused = false;

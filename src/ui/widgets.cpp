@@ -5,6 +5,7 @@
 #include <misc/cpp/imgui_stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace kv::ui {
@@ -15,6 +16,7 @@ namespace {
 // points.
 constexpr float kFieldWidth = 360.0f;
 constexpr float kSliderWidth = 260.0f;
+constexpr float kValueBoxWidth = 90.0f;
 
 // The child windows (the scroll areas) take part in the keyboard navigation
 // of the window around them: the arrows and Tab cross into and out of them
@@ -151,6 +153,36 @@ void input_field(const std::string& label, std::string& value, ImGuiInputTextFla
     }
 }
 
+// A horizontal slider, a value box beside it (a click there lets the user
+// type a number) and the text after both; slider and box edit `value`. True
+// when either changed it. The slider clamps what is typed into it with Ctrl
+// held; what is typed into the box is for the caller to clamp.
+bool slider_with_box(std::string_view text, ImGuiDataType type, void* value, const void* min,
+                     const void* max, const char* format, ImGuiInputTextFlags box_flags) {
+    place();
+    const std::string name(text);
+    const float gap = ImGui::GetStyle().ItemInnerSpacing.x;
+    ImGui::PushID(name.c_str());
+    ImGui::BeginGroup();
+    ImGui::SetNextItemWidth(pixels(kSliderWidth));
+    bool changed = ImGui::SliderScalar("##slider", type, value, min, max, format,
+                                       ImGuiSliderFlags_AlwaysClamp);
+    const double shown = type == ImGuiDataType_Float
+                             ? static_cast<double>(*static_cast<float*>(value))
+                             : static_cast<double>(*static_cast<std::int64_t*>(value));
+    record(ItemKind::Slider, text, std::nullopt, false, shown, text);
+    ImGui::SameLine(0.0f, gap);
+    ImGui::SetNextItemWidth(pixels(kValueBoxWidth));
+    changed |= ImGui::InputScalar("##box", type, value, nullptr, nullptr, format, box_flags);
+    record(ItemKind::ValueBox, text, std::nullopt, false, shown, text);
+    ImGui::SameLine(0.0f, gap);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(name.c_str());
+    ImGui::EndGroup();
+    ImGui::PopID();
+    return changed;
+}
+
 }  // namespace
 
 void set_recorder(FrameRecord* record) {
@@ -241,26 +273,35 @@ bool radio(std::string_view text, bool selected) {
 }
 
 void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max) {
-    place();
-    ImGui::SetNextItemWidth(pixels(kSliderWidth));
-    ImGui::SliderScalar(std::string(text).c_str(), ImGuiDataType_U64, &value, &min, &max, "%llu",
-                        ImGuiSliderFlags_AlwaysClamp);
-    record(ItemKind::Slider, text, std::nullopt, false, static_cast<double>(value), text);
+    // Edited as a signed number, so that a typed "-5" reads as -5 and clamps
+    // to the minimum: read as unsigned it wraps round to a huge value.
+    const auto low = static_cast<std::int64_t>(min);
+    const auto high = static_cast<std::int64_t>(max);
+    auto edited = static_cast<std::int64_t>(std::clamp(value, min, max));
+    const bool changed = slider_with_box(text, ImGuiDataType_S64, &edited, &low, &high, "%lld", 0);
+    edited = std::clamp(edited, low, high);
+    if (changed) {
+        value = static_cast<std::uint64_t>(edited);
+    }
 }
 
 void slider_float(std::string_view text, float& value, float min, float max, const char* format) {
-    place();
-    ImGui::SetNextItemWidth(pixels(kSliderWidth));
-    ImGui::SliderFloat(std::string(text).c_str(), &value, min, max, format,
-                       ImGuiSliderFlags_AlwaysClamp);
-    record(ItemKind::Slider, text, std::nullopt, false, value, text);
+    float edited = value;
+    if (slider_with_box(text, ImGuiDataType_Float, &edited, &min, &max, format,
+                        ImGuiInputTextFlags_CharsScientific)) {
+        // A typed "nan" compares with nothing: it leaves the value as it was.
+        value = std::isnan(edited) ? value : std::clamp(edited, min, max);
+    }
 }
 
 void progress_bar(float fraction, std::string_view text) {
     place();
+    // NaN passes std::clamp and would put the text at a NaN position, where
+    // nothing is drawn: a fraction that is not a number fills nothing.
+    const float fill = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
     const std::string overlay(text);
-    ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(-1.0f, 0.0f), overlay.c_str());
-    record(ItemKind::ProgressBar, text, std::nullopt, false, std::clamp(fraction, 0.0f, 1.0f));
+    ImGui::ProgressBar(fill, ImVec2(-1.0f, 0.0f), overlay.c_str());
+    record(ItemKind::ProgressBar, text, std::nullopt, false, fill);
 }
 
 Row::Row() {

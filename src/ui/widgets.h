@@ -44,12 +44,16 @@ void masked_field(std::string_view id, std::string& value);
 // True when clicked or pressed from the keyboard, as a button.
 bool radio(std::string_view text, bool selected);
 
-// Horizontal sliders with their text drawn after them; typed values are clamped.
+// Horizontal sliders with a value box, their text drawn after the box. A
+// click in the box (or Ctrl+click on the slider) lets the user type a number;
+// typed values are clamped to the range, a negative one to the minimum. The
+// whole-number range must lie within the signed 64-bit range.
 void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max);
 void slider_float(std::string_view text, float& value, float min, float max,
                   const char* format = "%.3g");
 
-// A bar of the full available width, filled to `fraction` (0 to 1), with `text` on it.
+// A bar of the full available width, filled to `fraction` clamped to 0 to 1
+// (not a number fills nothing), with `text` always drawn on it.
 void progress_bar(float fraction, std::string_view text);
 
 // Widgets between begin and end are placed left to right on one line.

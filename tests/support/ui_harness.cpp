@@ -4,6 +4,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "ui/frame.h"
@@ -110,11 +111,54 @@ const ui::FrameRecord& UiHarness::frame() {
     return record_;
 }
 
-const ui::DrawnItem* UiHarness::find(std::string_view text, int nth) {
+namespace {
+
+template <typename Visit>
+void for_each_vertex(Visit visit) {
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (data == nullptr) {
+        return;
+    }
+    for (int list = 0; list < data->CmdListsCount; ++list) {
+        for (const ImDrawVert& vertex : data->CmdLists[list]->VtxBuffer) {
+            visit(vertex);
+        }
+    }
+}
+
+}  // namespace
+
+int UiHarness::glyph_vertices_in(const ui::Rect& rect) const {
+    ImGui::SetCurrentContext(context_);
+    // Shapes sample the atlas's white pixel; glyphs sample their own.
+    const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+    int count = 0;
+    for_each_vertex([&](const ImDrawVert& v) {
+        const bool glyph = v.uv.x != white.x || v.uv.y != white.y;
+        if (glyph && v.pos.x >= rect.x0 && v.pos.x <= rect.x1 && v.pos.y >= rect.y0 &&
+            v.pos.y <= rect.y1) {
+            ++count;
+        }
+    });
+    return count;
+}
+
+bool UiHarness::all_vertices_finite() const {
+    ImGui::SetCurrentContext(context_);
+    bool finite = true;
+    for_each_vertex([&](const ImDrawVert& v) {
+        finite = finite && std::isfinite(v.pos.x) && std::isfinite(v.pos.y);
+    });
+    return finite;
+}
+
+const ui::DrawnItem* UiHarness::find(std::string_view text, int nth, bool value_box) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         int seen = 0;
         for (const auto& item : record_.items) {
-            if (matches(item, text) && seen++ == nth) {
+            const bool wanted = value_box ? item.kind == ui::ItemKind::ValueBox && item.id == text
+                                          : matches(item, text);
+            if (wanted && seen++ == nth) {
                 return &item;
             }
         }
@@ -123,8 +167,8 @@ const ui::DrawnItem* UiHarness::find(std::string_view text, int nth) {
     return nullptr;
 }
 
-const ui::FrameRecord& UiHarness::press(std::string_view text, int nth, bool ctrl) {
-    const ui::DrawnItem* item = find(text, nth);
+const ui::FrameRecord& UiHarness::press(std::string_view text, int nth, bool ctrl, bool value_box) {
+    const ui::DrawnItem* item = find(text, nth, value_box);
     if (item == nullptr) {
         ADD_FAILURE() << "no widget \"" << text << "\" (#" << nth << ") is drawn";
         return record_;
@@ -142,11 +186,15 @@ const ui::FrameRecord& UiHarness::press(std::string_view text, int nth, bool ctr
 }
 
 const ui::FrameRecord& UiHarness::click(std::string_view text, int nth) {
-    return press(text, nth, false);
+    return press(text, nth, false, false);
 }
 
 const ui::FrameRecord& UiHarness::ctrl_click(std::string_view text, int nth) {
-    return press(text, nth, true);
+    return press(text, nth, true, false);
+}
+
+const ui::FrameRecord& UiHarness::click_value_box(std::string_view slider) {
+    return press(slider, 0, false, true);
 }
 
 const ui::FrameRecord& UiHarness::type(std::string_view text) {
@@ -229,6 +277,12 @@ std::vector<std::string> describe(const ui::FrameRecord& record) {
                 char value[64];
                 std::snprintf(value, sizeof value, "%g", item.value);
                 lines.push_back("slider " + item.text + " = " + value);
+                break;
+            }
+            case ui::ItemKind::ValueBox: {
+                char value[64];
+                std::snprintf(value, sizeof value, "%g", item.value);
+                lines.push_back("box " + item.text + " = " + value);
                 break;
             }
             case ui::ItemKind::ProgressBar:

@@ -37,6 +37,11 @@ class UiHarness {
     const ui::FrameRecord& frame();
     // The record of the last frame run.
     const ui::FrameRecord& last() const { return record_; }
+    // Vertices of text glyphs that the last frame drew inside `rect`: whether
+    // a widget's text reached the screen, not only the record.
+    int glyph_vertices_in(const ui::Rect& rect) const;
+    // True when every vertex of the last frame has a finite position.
+    bool all_vertices_finite() const;
 
     // Moves the pointer onto the n-th widget (button, radio, field, slider)
     // drawn with this text (fields and sliders also match their id), presses
@@ -45,8 +50,10 @@ class UiHarness {
     const ui::FrameRecord& click(std::string_view text, int nth = 0);
     // Clicks the field with this id, types the text (UTF-8) and runs a frame.
     const ui::FrameRecord& type_into(std::string_view id, std::string_view text);
-    // Like click, with Ctrl held: turns a slider into its value box.
+    // Like click, with Ctrl held: turns a slider into a text field.
     const ui::FrameRecord& ctrl_click(std::string_view text, int nth = 0);
+    // Clicks the value box beside the slider drawn with this text.
+    const ui::FrameRecord& click_value_box(std::string_view slider);
     // Presses and releases a key (an ImGuiKey_ value) over two frames, with
     // Shift held when asked.
     const ui::FrameRecord& press_key(int imgui_key, bool shift = false);
@@ -64,8 +71,8 @@ class UiHarness {
 
   private:
     void init(float scale);
-    const ui::DrawnItem* find(std::string_view text, int nth);
-    const ui::FrameRecord& press(std::string_view text, int nth, bool ctrl);
+    const ui::DrawnItem* find(std::string_view text, int nth, bool value_box);
+    const ui::FrameRecord& press(std::string_view text, int nth, bool ctrl, bool value_box);
 
     std::function<void()> draw_;
     ImGuiContext* context_ = nullptr;
@@ -76,7 +83,8 @@ class UiHarness {
 // One line per drawn item, for comparing a frame with an expected layout:
 // "heading T", "label T", "label(255,0,0) T", "separator", "button T",
 // "button[60,60,80] T" (filled), "field T", "masked T", "radio T" or
-// "radio* T" (selected), "slider T = V", "bar T", "row{", "}row",
+// "radio* T" (selected), "slider T = V", "box T = V" (a slider's value box),
+// "bar T", "row{", "}row",
 // "scroll{", "}scroll".
 std::vector<std::string> describe(const ui::FrameRecord& record);
 

@@ -24,6 +24,7 @@ Lines head(const std::string& scale = "1") {
             "separator",
             "label Scale (alpha):",
             "slider scale = " + scale,
+            "box scale = " + scale,
             "separator"};
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
+#include <limits>
+
 #include "app/training_state.h"
 #include "core/test_server.h"
 #include "support/ui_harness.h"
@@ -28,9 +31,13 @@ const Lines kForm = {
     "field ",
     "}row",
     "slider Rank (lora_alpha) = 8",
+    "box Rank (lora_alpha) = 8",
     "slider Learning rate = 0.0003",
+    "box Learning rate = 0.0003",
     "slider Epochs = 3",
+    "box Epochs = 3",
     "slider Batch size = 4",
+    "box Batch size = 4",
     "button ▶ Start Training",
 };
 
@@ -71,6 +78,27 @@ TEST(TrainingTab, ProgressBlockShowsWhatTheStatusHolds) {
 
     state.status = core::TrainingStatus{};
     EXPECT_EQ(describe(ui.frame()), with(with(kForm, progress_head), {"button 🔄 Refresh Status"}));
+}
+
+TEST(TrainingTab, ABarWithoutANumberStillShowsItsText) {
+    TrainingState state;
+    state.running = true;
+    UiHarness ui([&] { ui::draw_training_tab(state); });
+    for (const float percent : {42.6f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(percent);
+        state.status =
+            core::TrainingStatus{true, percent, std::nullopt, std::nullopt, std::nullopt, {}};
+        const auto& drawn = ui.frame();
+        auto bar = std::find_if(drawn.items.begin(), drawn.items.end(),
+                                [](const auto& i) { return i.kind == ui::ItemKind::ProgressBar; });
+        ASSERT_NE(bar, drawn.items.end());
+        EXPECT_GT(ui.glyph_vertices_in(bar->rect), 0) << "the text on the bar is drawn";
+        EXPECT_TRUE(ui.all_vertices_finite());
+        if (std::isnan(percent)) {
+            EXPECT_EQ(bar->text, "NaN%");
+            EXPECT_EQ(bar->value, 0.0) << "nothing is filled";
+        }
+    }
 }
 
 TEST(TrainingTab, StartSendsTheFormThenLogsAndShowsProgress) {
@@ -119,23 +147,55 @@ TEST(TrainingTab, TypedValuesAreClampedAndFieldsAreBound) {
     TrainingState state;
     UiHarness ui([&] { ui::draw_training_tab(state); });
     ui.frame();
+    // A number typed into the value box (a plain click) or into the slider
+    // itself (Ctrl+click) is clamped to the range; a negative one gives the
+    // minimum instead of wrapping round to the maximum.
+    enum class Into { Box, Slider };
     const struct {
         const char* slider;
+        Into into;
         const char* typed;
-    } cases[] = {{"Rank (lora_alpha)", "500"},
-                 {"Epochs", "0"},
-                 {"Batch size", "64"},
-                 {"Learning rate", "0.5"}};
+        double expected;
+    } cases[] = {{"Rank (lora_alpha)", Into::Slider, "500", 128},
+                 {"Rank (lora_alpha)", Into::Box, "-5", 2},
+                 {"Rank (lora_alpha)", Into::Box, "64", 64},
+                 {"Rank (lora_alpha)", Into::Slider, "-5", 2},
+                 {"Epochs", Into::Slider, "0", 1},
+                 {"Epochs", Into::Box, "-1", 1},
+                 {"Epochs", Into::Box, "99", 20},
+                 {"Batch size", Into::Box, "64", 16},
+                 {"Batch size", Into::Box, "7", 7},
+                 {"Learning rate", Into::Slider, "0.5", 0.001f},
+                 {"Learning rate", Into::Box, "-1", 0.00001f},
+                 {"Learning rate", Into::Box, "2e-4", 0.0002f}};
+    const auto value_of = [&](std::string_view slider) -> double {
+        if (slider == "Rank (lora_alpha)")
+            return static_cast<double>(state.rank);
+        if (slider == "Epochs")
+            return static_cast<double>(state.epochs);
+        if (slider == "Batch size")
+            return static_cast<double>(state.batch_size);
+        return static_cast<double>(state.learning_rate);
+    };
     for (const auto& c : cases) {
-        ui.ctrl_click(c.slider);
+        SCOPED_TRACE(std::string(c.slider) + " <- " + c.typed);
+        if (c.into == Into::Box) {
+            ui.click_value_box(c.slider);
+        } else {
+            ui.ctrl_click(c.slider);
+        }
         ui.type(c.typed);
         ui.press_key(ImGuiKey_Enter);
+        EXPECT_EQ(value_of(c.slider), c.expected);
+        // Slider and box show the one value.
+        const auto& drawn = ui.frame();
+        for (const auto& item : drawn.items) {
+            if (item.id == c.slider) {
+                EXPECT_EQ(item.value, c.expected)
+                    << (item.kind == ui::ItemKind::Slider ? "slider" : "box");
+            }
+        }
     }
-    ui.frame();
-    EXPECT_EQ(state.rank, 128u);
-    EXPECT_EQ(state.epochs, 1u);
-    EXPECT_EQ(state.batch_size, 16u);
-    EXPECT_EQ(state.learning_rate, 0.001f);
 
     ui.type_into("dataset", "alpaca-mini");
     ui.press_key(ImGuiKey_Enter);  // Enter starts nothing

@@ -24,8 +24,7 @@ std::string four_decimals(float value) {
 void draw_progress(const core::TrainingStatus& status) {
     if (status.progress_pct) {
         const float percent = *status.progress_pct;
-        progress_bar(std::clamp(percent / 100.0f, 0.0f, 1.0f),
-                     format_rounded(static_cast<double>(percent)) + "%");
+        progress_bar(percent / 100.0f, format_rounded(static_cast<double>(percent)) + "%");
     }
     if (status.current_epoch && status.total_epochs) {
         label("Epoch " + std::to_string(*status.current_epoch) + " / " +
