@@ -19,8 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A throw-away keyring, unlocked with a throw-away password.
-eval "$(printf 'kv-test-password' | gnome-keyring-daemon --unlock --components=secrets)"
+# A throw-away keyring, unlocked with a throw-away password (which the
+# locked-keyring tests use to unlock it again).
+export KV_TEST_KEYRING_PASSWORD='kv-test-password'
+eval "$(printf '%s' "$KV_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets)"
 keyring_pid="${GNOME_KEYRING_PID:-}"
 export GNOME_KEYRING_CONTROL
 

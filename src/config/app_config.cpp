@@ -24,9 +24,14 @@ AppConfig AppConfig::load() {
             config = std::move(*read);
         }
     }
-    // A stored token wins over one left in an older file.
-    if (auto token = platform::read_credential(kTokenService, kTokenAccount)) {
-        config.hf_token = std::move(*token);
+    // A stored token wins over one left in an older file. So does an entry
+    // that exists but cannot be read (its keyring stays locked): the older
+    // token is not brought back in its place, and a later save has to reach
+    // the entry or fail.
+    if (auto token = platform::read_credential(kTokenService, kTokenAccount); !token) {
+        config.hf_token.reset();
+    } else if (*token) {
+        config.hf_token = std::move(**token);
     }
     return config;
 }

@@ -12,12 +12,20 @@ struct CredentialError {
     std::string text;  // the store's own description of the failure
 };
 
-// nullopt when no entry exists or no store is reachable.
-std::optional<std::string> read_credential(const std::string& service, const std::string& account);
+// The entry's secret; nullopt when no entry exists or no store is reachable.
+// An error when an entry exists that cannot be read (on Linux: its keyring is
+// locked and was not unlocked through the system's prompt) or the store fails,
+// so that "no entry" is never mistaken for "an entry out of reach".
+Result<std::optional<std::string>, CredentialError> read_credential(const std::string& service,
+                                                                    const std::string& account);
+// Creates or replaces the entry. A locked keyring is unlocked through the
+// system's prompt first; when it stays locked the write fails.
 Result<void, CredentialError> write_credential(const std::string& service,
                                                const std::string& account,
                                                const std::string& secret);
-// Removing an entry that does not exist is success.
+// Removing an entry that does not exist is success. A locked entry is
+// unlocked through the system's prompt and removed; when it stays locked the
+// removal fails, so success always means that no entry is left.
 Result<void, CredentialError> delete_credential(const std::string& service,
                                                 const std::string& account);
 

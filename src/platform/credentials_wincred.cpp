@@ -29,15 +29,20 @@ CredentialError last_error() {
 
 }  // namespace
 
-std::optional<std::string> read_credential(const std::string& service, const std::string& account) {
+Result<std::optional<std::string>, CredentialError> read_credential(const std::string& service,
+                                                                    const std::string& account) {
     const std::wstring target = target_name(service, account);
     CREDENTIALW* raw = nullptr;
     if (CredReadW(target.c_str(), CRED_TYPE_GENERIC, 0, &raw) == FALSE) {
-        return std::nullopt;
+        if (GetLastError() == ERROR_NOT_FOUND) {
+            return std::optional<std::string>();
+        }
+        return fail(last_error());
     }
     std::unique_ptr<CREDENTIALW, CredentialFree> credential(raw);
     const auto* bytes = reinterpret_cast<const char*>(credential->CredentialBlob);
-    return std::string(bytes, bytes != nullptr ? credential->CredentialBlobSize : 0);
+    return std::optional<std::string>(
+        std::string(bytes, bytes != nullptr ? credential->CredentialBlobSize : 0));
 }
 
 Result<void, CredentialError> write_credential(const std::string& service,

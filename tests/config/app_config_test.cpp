@@ -11,6 +11,7 @@
 #include "config/config_writer.h"
 #include "config/temp_appdata.h"
 #include "platform/credentials.h"
+#include "support/locked_keyring.h"
 
 namespace kv {
 namespace {
@@ -49,6 +50,45 @@ TEST_F(AppConfigFile, CredentialRoundTrip) {
     ASSERT_TRUE(platform::delete_credential(kService, kAccount));
     EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
     EXPECT_TRUE(platform::delete_credential(kService, kAccount)) << "removing nothing succeeds";
+}
+
+// An entry in a locked keyring is out of reach, not missing: it is reported,
+// it keeps an older file's token out, and no save claims to have replaced or
+// removed it while it stays locked (the session's prompt is always dismissed).
+TEST_F(AppConfigFile, ALockedEntryIsNotMistakenForNone) {
+    ASSERT_TRUE(platform::write_credential(kService, kAccount, "kept"));
+    appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
+                  R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "old"})");
+    {
+        test::LockedKeyring keyring;
+        ASSERT_TRUE(keyring.locked());
+        const auto read = platform::read_credential(kService, kAccount);
+        ASSERT_FALSE(read) << "read as no entry";
+        EXPECT_EQ(read.error().text, "the keyring that holds the entry is locked");
+        EXPECT_EQ(platform::read_credential(kService, "other account"), std::nullopt)
+            << "no entry is still no entry";
+        EXPECT_TRUE(platform::delete_credential(kService, "other account"));
+
+        AppConfig config = AppConfig::load();
+        EXPECT_EQ(config.core_url, "c");
+        EXPECT_EQ(config.hf_token, std::nullopt) << "the file's older token stays out";
+        const std::string file_before = appdata.read();
+
+        const auto removed = AppConfig::save(config);
+        ASSERT_FALSE(removed) << "reported as saved while the entry stays";
+        EXPECT_EQ(removed.error().display(),
+                  "API error: the keyring that holds the entry is locked");
+        config.hf_token = "replacement";
+        const auto replaced = AppConfig::save(config);
+        ASSERT_FALSE(replaced);
+        EXPECT_EQ(replaced.error().display().rfind("API error: ", 0), 0u);
+        EXPECT_EQ(appdata.read(), file_before) << "a failed save writes no file";
+        ASSERT_TRUE(keyring.unlock());
+    }
+    EXPECT_EQ(platform::read_credential(kService, kAccount), "kept");
+    // Once unlocked, removing works again.
+    ASSERT_TRUE(AppConfig::save(AppConfig{}));
+    EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
 }
 
 TEST_F(AppConfigFile, NoFileGivesDefaultsAndWritesNothing) {

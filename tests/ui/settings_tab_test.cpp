@@ -18,6 +18,7 @@
 #include "config/app_config.h"
 #include "config/temp_appdata.h"
 #include "platform/credentials.h"
+#include "support/locked_keyring.h"
 #include "support/ui_harness.h"
 #include "ui/draw_record.h"
 
@@ -190,6 +191,29 @@ TEST_F(SettingsTab, TokenGoesToTheCredentialStoreAndAnEmptyFieldRemovesIt) {
     EXPECT_EQ(colored_labels(record), std::vector<std::string>{"✅ Saved!"});
     EXPECT_EQ(platform::read_credential(kTokenService, kTokenAccount), std::nullopt);
     EXPECT_EQ(config.hf_token, std::nullopt);
+}
+
+// A start with the keyring locked shows an empty token field although an
+// entry exists; Save with that field must not claim "✅ Saved!" while the
+// entry stays (the session's prompt to unlock is always dismissed).
+TEST_F(SettingsTab, ALockedKeyringFailsTheSaveInsteadOfKeepingTheEntryInSilence) {
+    ASSERT_TRUE(platform::write_credential(kTokenService, kTokenAccount, "hf_kept"));
+    {
+        test::LockedKeyring keyring;
+        ASSERT_TRUE(keyring.locked());
+        config = AppConfig::load();
+        config.selected_tab = "Settings";
+        state.hf_token = config.hf_token.value_or("");
+        EXPECT_EQ(state.hf_token, "");
+
+        const auto& failed = save();
+        EXPECT_EQ(
+            colored_labels(failed),
+            std::vector<std::string>{"API error: the keyring that holds the entry is locked"});
+        EXPECT_FALSE(state.saved);
+        ASSERT_TRUE(keyring.unlock());
+    }
+    EXPECT_EQ(platform::read_credential(kTokenService, kTokenAccount), "hf_kept");
 }
 
 TEST_F(SettingsTab, ReadOnlyFileShowsTheSystemErrorUntilALaterSaveSucceeds) {
