@@ -2,7 +2,7 @@
 // faces and rasterise them, and the size of the texture that the first frame
 // uploads.
 //
-//   bench_font_atlas [rounds]
+//   bench_font_atlas [rounds] [display scale]
 
 #include <imgui.h>
 
@@ -19,7 +19,7 @@
 namespace {
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
-constexpr float kFontPixels = 15.0f;  // as the window uses
+constexpr float kFontPoints = 15.0f;  // as the window uses
 
 // The process's resident high-water mark in KiB (VmHWM), 0 when unknown.
 long peak_resident_kib() {
@@ -40,6 +40,8 @@ long peak_resident_kib() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    // The window rasterises the text at its display scale (2 at 192 dpi).
+    const float scale = argc > 2 ? std::clamp(std::strtof(argv[2], nullptr), 0.5f, 4.0f) : 1.0f;
     std::vector<double> costs;
     int width = 0;
     int height = 0;
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         ImFontAtlas atlas;
-        const kv::ui::FontSet fonts = kv::ui::add_fonts(atlas, kFontPixels);
+        const kv::ui::FontSet fonts = kv::ui::add_fonts(atlas, kFontPoints * scale);
         atlas.Build();
         unsigned char* pixels = nullptr;
         atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
@@ -67,8 +69,10 @@ int main(int argc, char** argv) {
     const double first = costs.front();
     std::sort(costs.begin(), costs.end());
     std::printf(
-        "font atlas: first %.2f ms  median %.2f ms  min %.2f ms  max %.2f ms  (%d rounds)\n", first,
-        costs[costs.size() / 2], costs.front(), costs.back(), rounds);
+        "font atlas at scale %g: first %.2f ms  median %.2f ms  min %.2f ms  max %.2f ms  (%d "
+        "rounds)\n",
+        static_cast<double>(scale), first, costs[costs.size() / 2], costs.front(), costs.back(),
+        rounds);
     std::printf(
         "texture %d x %d (%.1f MiB as RGBA), %d glyphs, first build raised VmHWM by %.1f MiB\n",
         width, height, static_cast<double>(width) * height * 4 / (1024.0 * 1024.0), glyphs,
