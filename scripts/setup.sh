@@ -12,9 +12,10 @@ packages=(
   build-essential cmake ninja-build pkg-config dpkg-dev clang-format
   # libraries
   libglfw3-dev libgl-dev libfreetype-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libspdlog-dev libsecret-1-dev libexpected-dev
-  # fonts drawn by the window
-  fonts-dejavu-core fonts-symbola fonts-noto-color-emoji
+  libspdlog-dev libsecret-1-dev libexpected-dev libfontconfig-dev
+  # fonts drawn by the window; the machine's fonts for other scripts (the
+  # smallest that has Chinese, Japanese and Korean: 5 MB)
+  fonts-dejavu-core fonts-symbola fonts-noto-color-emoji fonts-wqy-microhei
   # tests: servers, TLS, display, credential store
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils

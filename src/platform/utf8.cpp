@@ -113,4 +113,13 @@ bool is_valid_utf8(std::string_view bytes) {
     return true;
 }
 
+void for_each_code_point(std::string_view bytes, const std::function<void(char32_t)>& visit) {
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const Utf8Sequence sequence = decode_utf8_at(bytes, at, Utf8Mode::Strict);
+        visit(sequence.well_formed ? sequence.code_point : 0xFFFD);
+        at += sequence.length;
+    }
+}
+
 }  // namespace kv::platform

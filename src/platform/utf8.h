@@ -3,6 +3,7 @@
 // (tool output, system files).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,9 @@ std::string repair_utf8(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8 throughout.
 bool is_valid_utf8(std::string_view bytes);
+
+// Calls `visit` with each code point of the bytes in order, U+FFFD for every
+// maximal ill-formed subpart (as repair_utf8 reads them).
+void for_each_code_point(std::string_view bytes, const std::function<void(char32_t)>& visit);
 
 }  // namespace kv::platform

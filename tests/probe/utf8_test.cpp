@@ -58,5 +58,25 @@ TEST(Utf8Repair, RandomBytesAlwaysGiveValidTextAndValidTextIsKept) {
     }
 }
 
+TEST(Utf8CodePoints, WellFormedSequencesDecodeAndEachIllFormedSubpartIsOneReplacement) {
+    const struct {
+        std::string bytes;
+        std::u32string points;
+    } cases[] = {
+        {"", U""},
+        {"a\u00e9\u20ac\U0001F600\xF4\x8F\xBF\xBF", U"a\u00e9\u20ac\U0001F600\U0010FFFF"},
+        {"\xE2\x82"
+         "A",
+         U"\uFFFDA"},
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xC3", U"\uFFFD"},
+    };
+    for (const auto& c : cases) {
+        std::u32string points;
+        for_each_code_point(c.bytes, [&](char32_t p) { points.push_back(p); });
+        EXPECT_EQ(points, c.points) << testing::PrintToString(c.bytes);
+    }
+}
+
 }  // namespace
 }  // namespace kv::platform
