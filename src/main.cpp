@@ -7,6 +7,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -133,12 +134,10 @@ void fit_window(GLFWwindow* window, kv::ui::Extent points, float scale) {
     glfwSetWindowSizeLimits(window, minimum.width, minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
 }
 
-// The atlas holds the faces rasterised at the scale, so text stays sharp.
-void build_fonts(ImGuiIO& io, float scale) {
-    io.Fonts->Clear();
-    const kv::ui::FontSet fonts = kv::ui::add_fonts(*io.Fonts, kFontPoints * scale);
-    io.Fonts->Build();
-    kv::ui::finish_fonts(fonts);
+// The atlas holds the faces rasterised at the scale, so text stays sharp, and
+// every character that drawn text has asked for so far.
+void build_fonts(kv::ui::GlyphAtlas& glyphs, ImGuiIO& io, float scale) {
+    glyphs.build(*io.Fonts, kFontPoints * scale);
 }
 
 struct GlfwSession {
@@ -184,7 +183,11 @@ std::optional<std::string> run() {
     io.IniFilename = nullptr;  // nothing of the window is remembered
     io.LogFilename = nullptr;
     kv::ui::enable_keyboard(io);
-    build_fonts(io, scale);
+    // Characters that drawn text needs beyond the start-up set are added
+    // between frames (below).
+    kv::ui::GlyphAtlas glyphs;
+    build_fonts(glyphs, io, scale);
+    kv::ui::set_glyph_atlas(&glyphs);
     kv::ui::apply_scale(scale);
     ImGui_ImplGlfw_InitForOpenGL(window, false);
     route_input_events(window);
@@ -220,7 +223,7 @@ std::optional<std::string> run() {
                 // anew.
                 scale = g_reported_scale;
                 fit_window(window, points, scale);
-                build_fonts(io, scale);
+                build_fonts(glyphs, io, scale);
                 ImGui_ImplOpenGL3_DestroyFontsTexture();
                 ImGui_ImplOpenGL3_CreateFontsTexture();
                 kv::ui::apply_scale(scale);
@@ -243,8 +246,16 @@ std::optional<std::string> run() {
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             glfwSwapBuffers(window);
             points = kv::ui::to_points(window_pixels(window), scale);
+
+            if (glyphs.needs_rebuild()) {
+                ImGui_ImplOpenGL3_DestroyFontsTexture();
+                build_fonts(glyphs, io, scale);
+                ImGui_ImplOpenGL3_CreateFontsTexture();
+                frames_left = std::max(frames_left, 1);  // show the new glyphs at once
+            }
         }
     }
+    kv::ui::set_glyph_atlas(nullptr);
 
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplGlfw_Shutdown();

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/fonts.h"
+
 namespace kv::ui {
 namespace {
 
@@ -80,6 +82,11 @@ void record_marker(ItemKind kind) {
     if (g_recorder != nullptr) {
         g_recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, {}, false, 0.0, {}, false});
     }
+}
+
+// The part of a widget's label that Dear ImGui draws: up to a "##".
+std::string_view visible(std::string_view label) {
+    return label.substr(0, label.find("##"));
 }
 
 std::string hidden_label(std::string_view id) {
@@ -177,6 +184,7 @@ bool slider_with_box(std::string_view text, ImGuiDataType type, void* value, con
     record(ItemKind::ValueBox, text, std::nullopt, false, shown, text);
     ImGui::SameLine(0.0f, gap);
     ImGui::AlignTextToFramePadding();
+    note_drawn_text(text);
     ImGui::TextUnformatted(name.c_str());
     ImGui::EndGroup();
     ImGui::PopID();
@@ -202,6 +210,7 @@ void heading(std::string_view text) {
     if (g_fonts.heading != nullptr) {
         ImGui::PushFont(g_fonts.heading);
     }
+    note_drawn_text(text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     if (g_fonts.heading != nullptr) {
         ImGui::PopFont();
@@ -211,6 +220,7 @@ void heading(std::string_view text) {
 
 void label(std::string_view text) {
     place_text();
+    note_drawn_text(text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     record(ItemKind::Label, text);
 }
@@ -218,6 +228,7 @@ void label(std::string_view text) {
 void colored_label(Color color, std::string_view text) {
     place_text();
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
+    note_drawn_text(text);
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
     ImGui::PopStyleColor();
     record(ItemKind::Label, text, color);
@@ -230,6 +241,7 @@ void separator() {
 
 bool button(std::string_view text) {
     place();
+    note_drawn_text(visible(text));
     const bool clicked = ImGui::Button(std::string(text).c_str()) || pressed_with_enter();
     record(ItemKind::Button, text);
     return clicked;
@@ -237,6 +249,7 @@ bool button(std::string_view text) {
 
 bool filled_button(std::string_view text, std::optional<Color> fill) {
     place();
+    note_drawn_text(visible(text));
     ImGui::PushStyleColor(ImGuiCol_Button, fill ? to_imgui(*fill) : ImVec4(0, 0, 0, 0));
     const bool clicked = ImGui::Button(std::string(text).c_str()) || pressed_with_enter();
     ImGui::PopStyleColor();
@@ -248,6 +261,7 @@ void text_field(std::string_view id, std::string& value) {
     place();
     ImGui::SetNextItemWidth(pixels(kFieldWidth));
     input_field(hidden_label(id), value, ImGuiInputTextFlags_None);
+    note_drawn_text(value);
     record(ItemKind::TextField, value, std::nullopt, false, 0.0, id);
 }
 
@@ -266,6 +280,7 @@ void masked_field(std::string_view id, std::string& value) {
 
 bool radio(std::string_view text, bool selected) {
     place();
+    note_drawn_text(visible(text));
     const bool clicked =
         ImGui::RadioButton(std::string(text).c_str(), selected) || pressed_with_enter();
     record(ItemKind::Radio, text, std::nullopt, selected);
@@ -300,6 +315,7 @@ void progress_bar(float fraction, std::string_view text) {
     // nothing is drawn: a fraction that is not a number fills nothing.
     const float fill = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
     const std::string overlay(text);
+    note_drawn_text(text);
     ImGui::ProgressBar(fill, ImVec2(-1.0f, 0.0f), overlay.c_str());
     record(ItemKind::ProgressBar, text, std::nullopt, false, fill);
 }

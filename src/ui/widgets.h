@@ -1,5 +1,6 @@
 #pragma once
-// The few widgets the tab bodies draw with. Each draws through Dear ImGui and,
+// The few widgets the tab bodies draw with. Each draws through Dear ImGui,
+// notes the characters of its text for the font atlas (fonts.h) and,
 // when a test asks for it, records what it drew (see draw_record.h).
 
 #include <cstdint>

@@ -21,6 +21,7 @@ constexpr float kHeight = 800.0f;
 // Dear ImGui's built-in font stands in for the program's: same on every
 // machine, and drawn at exactly twice its size at scale 2.
 constexpr float kFontPoints = 13.0f;
+constexpr float kProgramFontPoints = 15.0f;  // as the window's
 
 std::string color_text(const ui::Color& c, char open, char close) {
     char buffer[40];
@@ -81,21 +82,32 @@ void UiHarness::set_scale(float scale) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(kWidth * scale, kHeight * scale);
-    io.Fonts->Clear();
-    ImFontConfig font;
-    font.SizePixels = kFontPoints * scale;
-    io.Fonts->AddFontDefault(&font);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    if (glyphs_) {
+        fonts_ = glyphs_->build(*io.Fonts, kProgramFontPoints * scale);
+    } else {
+        io.Fonts->Clear();
+        ImFontConfig font;
+        font.SizePixels = kFontPoints * scale;
+        io.Fonts->AddFontDefault(&font);
+        unsigned char* pixels = nullptr;
+        int width = 0;
+        int height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
     ui::apply_scale(scale);
     scale_ = scale;
     record_.items.clear();  // its places were at the old scale
 }
 
+void UiHarness::use_program_fonts() {
+    glyphs_ = std::make_unique<ui::GlyphAtlas>();
+    set_scale(scale_);
+}
+
 UiHarness::~UiHarness() {
     ui::set_recorder(nullptr);
+    ui::set_glyph_atlas(nullptr);
+    ui::set_fonts({});
     ImGui::DestroyContext(context_);
 }
 
@@ -104,10 +116,15 @@ const ui::FrameRecord& UiHarness::frame() {
     ui::set_scale(scale_);  // the widgets' scale is one for all contexts
     record_.items.clear();
     ui::set_recorder(&record_);
+    ui::set_glyph_atlas(glyphs_.get());
+    ui::set_fonts(fonts_);
     ImGui::NewFrame();
     draw_();
     ImGui::Render();
     ui::set_recorder(nullptr);
+    if (glyphs_ && glyphs_->needs_rebuild()) {
+        fonts_ = glyphs_->build(*ImGui::GetIO().Fonts, kProgramFontPoints * scale_);
+    }
     return record_;
 }
 

@@ -3,12 +3,14 @@
 // what each frame drew and presses widgets by their text.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/gateway_app.h"
 #include "ui/draw_record.h"
+#include "ui/fonts.h"
 
 struct ImGuiContext;
 
@@ -69,6 +71,15 @@ class UiHarness {
     // the style's sizes, as the program does when the display's scale changes.
     void set_scale(float scale);
 
+    // Draws the following frames with the program's own fonts instead of
+    // Dear ImGui's built-in one, and adds the characters that a frame asked
+    // for after it, as the window does.
+    void use_program_fonts();
+    // The program's fonts as the last frame left them, and where their
+    // glyphs come from (after use_program_fonts).
+    const ui::FontSet& fonts() const { return fonts_; }
+    const ui::GlyphAtlas& glyphs() const { return *glyphs_; }
+
   private:
     void init(float scale);
     const ui::DrawnItem* find(std::string_view text, int nth, bool value_box);
@@ -78,6 +89,8 @@ class UiHarness {
     ImGuiContext* context_ = nullptr;
     float scale_ = 1.0f;
     ui::FrameRecord record_;
+    std::unique_ptr<ui::GlyphAtlas> glyphs_;
+    ui::FontSet fonts_;
 };
 
 // One line per drawn item, for comparing a frame with an expected layout:
