@@ -14,6 +14,8 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
           nlohmann-json3-dev libexpected-dev libspdlog-dev libfmt-dev libcpp-httplib-dev
           fonts-dejavu-core fonts-symbola
+          # a CJK face that the font test puts into Wine's (empty) font folder
+          fonts-wqy-microhei
           # korvendale.exe's icon from the SVG, and the checks of its resources
           librsvg2-bin icoutils libxml2-utils
           # the zip package's check

@@ -1,9 +1,11 @@
 // Installed fonts on Windows: the fonts folder, and for each script a short
 // list of faces that every Windows 10 and 11 installation has.
 
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <array>
 #include <system_error>

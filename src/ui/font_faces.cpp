@@ -3,8 +3,6 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "platform/files.h"
-
 namespace kv::ui {
 
 struct FontFaces::Library {
@@ -37,13 +35,10 @@ FontFaces::~FontFaces() {
     faces_.clear();  // before the library and the data they read
 }
 
-const std::string* FontFaces::file_data(const std::filesystem::path& path) {
+const platform::MappedFile* FontFaces::file_data(const std::filesystem::path& path) {
     auto found = files_.find(path);
     if (found == files_.end()) {
-        auto bytes = platform::read_whole_file(path);
-        found =
-            files_.emplace(path, bytes ? std::make_unique<std::string>(std::move(*bytes)) : nullptr)
-                .first;
+        found = files_.emplace(path, platform::MappedFile::open(path)).first;
     }
     return found->second.get();
 }
@@ -62,12 +57,11 @@ FontFaces::Face* FontFaces::open(const unsigned char* data, std::size_t size, in
 }
 
 bool FontFaces::has(const platform::FontFile& file, char32_t c) {
-    const std::string* data = file_data(file.path);
-    if (data == nullptr || data->empty()) {
+    const platform::MappedFile* data = file_data(file.path);
+    if (data == nullptr) {
         return false;
     }
-    const Face* face =
-        open(reinterpret_cast<const unsigned char*>(data->data()), data->size(), file.face_index);
+    const Face* face = open(data->data(), data->size(), file.face_index);
     return face->handle != nullptr && FT_Get_Char_Index(face->handle, c) != 0;
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // The font data that the atlas is built from and the characters each face
-// has. Files of the machine's are read once and kept for the program's life,
-// so that a rebuild of the atlas reads no file again.
+// has. Files of the machine's are mapped once and kept for the program's
+// life: a rebuild of the atlas reads no file again, and only the pages of the
+// glyphs used are loaded.
 
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <string>
 #include <utility>
 
+#include "platform/mapped_file.h"
 #include "platform/system_fonts.h"
 #include "ui/embedded_fonts.h"
 
@@ -22,7 +23,7 @@ class FontFaces {
     FontFaces& operator=(const FontFaces&) = delete;
 
     // The bytes of a font file; nullptr when it cannot be read.
-    const std::string* file_data(const std::filesystem::path& path);
+    const platform::MappedFile* file_data(const std::filesystem::path& path);
 
     // Whether the face has a glyph for the character. A file that cannot be
     // read or parsed has none.
@@ -35,7 +36,7 @@ class FontFaces {
 
     struct Library;
     std::unique_ptr<Library> library_;
-    std::map<std::filesystem::path, std::unique_ptr<std::string>> files_;
+    std::map<std::filesystem::path, std::unique_ptr<platform::MappedFile>> files_;
     std::map<std::pair<const unsigned char*, int>, std::unique_ptr<Face>> faces_;
 };
 

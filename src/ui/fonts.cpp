@@ -80,7 +80,7 @@ ImFontConfig merged() {
 
 // The data and glyph ranges of one face of the machine's.
 struct SystemFace {
-    const std::string* data;
+    const platform::MappedFile* data;
     int index;
     const ImWchar* ranges;
 };
@@ -103,8 +103,7 @@ ImFont* add_face(ImFontAtlas& atlas, float pixels, const FaceRanges* ranges) {
     for (const SystemFace& face : ranges->system) {
         ImFontConfig system = merged();
         system.FontNo = face.index;
-        add_unowned(atlas, reinterpret_cast<const unsigned char*>(face.data->data()),
-                    face.data->size(), pixels, system, face.ranges);
+        add_unowned(atlas, face.data->data(), face.data->size(), pixels, system, face.ranges);
     }
     // The emoji presentation selector after ⚙ and ☁ takes no room.
     atlas.AddCustomRectFontGlyph(font, kVariationSelector16, 1, 1, 0.0f);
@@ -191,8 +190,8 @@ FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
     ranges->faces.symbols = ranges->symbols.Data;
     ranges->system.reserve(plan.system_faces.size());
     for (const GlyphPlan::SystemFace& face : plan.system_faces) {
-        const std::string* data = faces_.file_data(face.file.path);
-        if (data == nullptr || data->empty()) {
+        const platform::MappedFile* data = faces_.file_data(face.file.path);
+        if (data == nullptr) {
             continue;
         }
         ranges->system.push_back(build_ranges(nullptr, face.characters));

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+// clang-format off
+#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
+// clang-format on
 
 #include <filesystem>
 #include <vector>
@@ -42,7 +44,7 @@ class StandInFaces {
             if (fs::exists(target)) {
                 continue;  // a real face: keep it, and do not remove it
             }
-            fs::copy_file(fs::path(L"Z:") / fs::path(host).relative_path(), target);
+            fs::copy_file(fs::path(L"Z:\\") / fs::path(host).relative_path(), target);
             made_.push_back(target);
         }
     }
