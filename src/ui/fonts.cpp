@@ -103,6 +103,10 @@ ImFont* add_face(ImFontAtlas& atlas, float pixels, const FaceRanges* ranges) {
     for (const SystemFace& face : ranges->system) {
         ImFontConfig system = merged();
         system.FontNo = face.index;
+        // The face's own hints or none: FreeType's auto-hinter surveys every
+        // glyph of a face as it loads it (30 000 in a CJK face), which took a
+        // third of a rebuild.
+        system.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoAutoHint;
         add_unowned(atlas, face.data->data(), face.data->size(), pixels, system, face.ranges);
     }
     // The emoji presentation selector after ⚙ and ☁ takes no room.
