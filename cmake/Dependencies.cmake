@@ -11,4 +11,8 @@ if(NOT WIN32)
   pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   find_package(CURL REQUIRED)
+  if(KV_BUILD_TESTS)
+    # Tests lock the session's keyring through GIO.
+    pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+  endif()
 endif()

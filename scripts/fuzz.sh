@@ -24,19 +24,21 @@ parallel="${KV_FUZZ_JOBS:-2}"
 build="$root/build-fuzz"
 cmake --preset fuzz >/dev/null
 nice -n 10 cmake --build --preset fuzz -j2
+# Every seed first, once: a seed that breaks a property fails here.
+ctest --preset fuzz -j"${KV_FUZZ_JOBS:-2}"
 
-all=(config_reader local_models lora_adapters training_status hub_models hub_datasets
-     nvidia_smi rocm_smi lspci uevent intel_gpu_top query_encoding path_segment request_bodies)
+# The fuzzers and their dictionaries, as fuzz/CMakeLists.txt lists them.
+declare -A dict
+all=()
+while read -r name dictionary; do
+  all+=("$name")
+  dict[$name]="$dictionary"
+done <"$build/fuzzers/fuzzers.txt"
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=("${all[@]}")
 
 dict_for() {
-  case "$1" in
-    config_reader|local_models|lora_adapters|training_status|hub_models|hub_datasets)
-      echo "-dict=$root/fuzz/dicts/json.dict" ;;
-    nvidia_smi|rocm_smi|lspci|uevent|intel_gpu_top)
-      echo "-dict=$root/fuzz/dicts/gpu_tools.dict" ;;
-  esac
+  [ -z "${dict[$1]:-}" ] || echo "-dict=$root/fuzz/dicts/${dict[$1]}.dict"
 }
 
 run_one() {

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 cmake --preset ci >/dev/null
 cmake --build --preset ci
-"$root/scripts/test-session.sh" ctest --preset default -j2
+"$root/scripts/test-session.sh" ctest --preset ci -j2
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan

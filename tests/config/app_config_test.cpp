@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "config/config_writer.h"
-#include "config/temp_appdata.h"
 #include "platform/credentials.h"
 #include "support/locked_keyring.h"
+#include "support/temp_appdata.h"
 
 namespace kv {
 namespace {
@@ -186,7 +186,7 @@ TEST_F(AppConfigFile, SaveKeepsALinkAndThePermissions) {
 TEST_F(AppConfigFile, MissingFolderFailsTheSave) {
     const fs::path blocker = appdata.root() / "plain file";
     std::ofstream(blocker) << "x";
-    setenv("APPDATA", blocker.c_str(), 1);
+    const test::ScopedEnv blocked("APPDATA", blocker.string());
     const auto saved = AppConfig::save(AppConfig{});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().display(), "API error: Not a directory");

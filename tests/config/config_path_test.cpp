@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "config/app_config.h"
-#include "config/temp_appdata.h"
+#include "support/temp_appdata.h"
 
 namespace kv {
 namespace {
@@ -24,11 +24,8 @@ TEST(ConfigPath, CurrentFolderWhenAppDataIsUnsetOrNotUtf8) {
         const fs::path cwd = scratch.root() / (value == nullptr ? "unset" : "bad");
         fs::create_directories(cwd);
         fs::current_path(cwd);
-        if (value == nullptr) {
-            unsetenv("APPDATA");
-        } else {
-            setenv("APPDATA", value, 1);
-        }
+        const test::ScopedEnv appdata(
+            "APPDATA", value == nullptr ? std::nullopt : std::optional<std::string>(value));
         EXPECT_EQ(config_path(), fs::path(".") / "korvendale-desktop" / "config.json");
         EXPECT_TRUE(fs::is_directory(cwd / "korvendale-desktop"));
         fs::current_path(previous);
@@ -39,7 +36,7 @@ TEST(ConfigPath, FolderThatCannotBeCreatedIsIgnored) {
     test::TempAppData appdata;
     const fs::path blocker = appdata.root() / "file";
     std::ofstream(blocker) << "x";
-    setenv("APPDATA", blocker.c_str(), 1);
+    const test::ScopedEnv blocked("APPDATA", blocker.string());
     EXPECT_EQ(config_path(), blocker / "korvendale-desktop" / "config.json");
 }
 

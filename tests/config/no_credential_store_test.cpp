@@ -3,22 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "config/app_config.h"
-#include "config/temp_appdata.h"
 #include "platform/credentials.h"
+#include "support/temp_appdata.h"
 
 namespace kv {
 namespace {
 
 class NoCredentialStore : public ::testing::Test {
   protected:
-    void SetUp() override {
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        unsetenv("DISPLAY");
-        // No "bus" socket in the runtime folder either.
-        setenv("XDG_RUNTIME_DIR", appdata.root().c_str(), 1);
-    }
-
     test::TempAppData appdata;
+    const test::ScopedEnv no_bus{"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
+    const test::ScopedEnv no_display{"DISPLAY", std::nullopt};
+    // No "bus" socket in the runtime folder either.
+    const test::ScopedEnv runtime{"XDG_RUNTIME_DIR", appdata.root().string()};
 };
 
 TEST_F(NoCredentialStore, ReadsNothingAndRemovingSucceeds) {

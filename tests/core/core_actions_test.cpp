@@ -10,7 +10,7 @@
 #include "app/model_actions.h"
 #include "app/training_actions.h"
 #include "core_simulator.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace kv {
 namespace {

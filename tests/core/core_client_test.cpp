@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace kv::core {
 namespace {

@@ -1,8 +1,8 @@
 // The simulator as a user starts it: a child process with its switches,
 // reached over loopback by the core client, stopped by SIGTERM.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/core_client.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 extern char** environ;
 

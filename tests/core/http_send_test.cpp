@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "platform/http.h"
-#include "test_server.h"
+#include "support/test_server.h"
 
 namespace kv::platform {
 namespace {

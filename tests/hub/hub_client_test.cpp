@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "hub/fake_hub.h"
 #include "hub/hub_fixtures.h"
+#include "support/fake_hub.h"
 
 namespace kv::hub {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hub/fake_hub.h"
+#include "support/fake_hub.h"
 
 namespace kv {
 namespace {

@@ -9,31 +9,6 @@
 
 namespace kv::test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kv-probe-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        ADD_FAILURE() << "mkdtemp failed";
-    }
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-void write_file(const std::filesystem::path& path, const std::string& contents, bool executable) {
-    std::filesystem::create_directories(path.parent_path());
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << contents;
-        ASSERT_TRUE(out.good()) << path;
-    }
-    if (executable) {
-        std::filesystem::permissions(path, std::filesystem::perms(0755));
-    }
-}
-
 std::string shell_quote(const std::string& text) {
     std::string quoted = "'";
     for (const char c : text) {
@@ -46,22 +21,10 @@ std::string shell_quote(const std::string& text) {
     return quoted + "'";
 }
 
-FakeTools::FakeTools() : bin_(dir_.path() / "bin"), root_(dir_.path() / "root") {
+FakeTools::FakeTools()
+    : bin_(dir_.path() / "bin"), root_(dir_.path() / "root"), path_("PATH", bin_.string()) {
     std::filesystem::create_directories(bin_);
     std::filesystem::create_directories(root_);
-    if (const char* path = std::getenv("PATH")) {
-        had_path_ = true;
-        saved_path_ = path;
-    }
-    ::setenv("PATH", bin_.c_str(), 1);
-}
-
-FakeTools::~FakeTools() {
-    if (had_path_) {
-        ::setenv("PATH", saved_path_.c_str(), 1);
-    } else {
-        ::unsetenv("PATH");
-    }
 }
 
 void FakeTools::answer(const std::string& program, Answer answer) {

@@ -7,30 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
 namespace kv::test {
-
-// A fresh directory under the system's temporary folder, removed at the end.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
-// Writes `contents` to `path`, creating its folders; `executable` sets mode 0755.
-void write_file(const std::filesystem::path& path, const std::string& contents,
-                bool executable = false);
 
 // Puts its bin folder alone on PATH while it lives.
 class FakeTools {
   public:
     FakeTools();
-    ~FakeTools();
     FakeTools(const FakeTools&) = delete;
     FakeTools& operator=(const FakeTools&) = delete;
 
@@ -57,11 +42,10 @@ class FakeTools {
   private:
     void write_script(const std::string& program);
 
-    TempDir dir_;
+    TempDir dir_{"kv-probe"};
     std::filesystem::path bin_;
     std::filesystem::path root_;
-    std::string saved_path_;
-    bool had_path_ = false;
+    ScopedEnv path_;
     struct Tool {
         std::string program;
         std::vector<Answer> answers;

@@ -23,6 +23,7 @@
 
 #include "app/gateway_app.h"
 #include "platform/credentials.h"
+#include "support/temp_appdata.h"
 #include "support/ui_harness.h"
 
 extern char** environ;
@@ -70,25 +71,20 @@ class TokenLeak : public ::testing::Test {
     void SetUp() override {
         if (std::getenv("KV_IN_TEST_SESSION") == nullptr)
             GTEST_SKIP() << "run inside scripts/test-session.sh (private keyring and display)";
-        std::string pattern = (fs::temp_directory_path() / "kv-token-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        appdata_ = pattern;
-        ::setenv("APPDATA", appdata_.c_str(), 1);
+        appdata_.emplace();
         ASSERT_TRUE(platform::delete_credential(kService, kAccount));
         // A token that cannot occur by chance in any output.
         std::random_device random;
         token_ = "hf_LeakProbe" + std::to_string(random()) + std::to_string(random());
     }
     void TearDown() override {
-        if (appdata_.empty())
+        if (!appdata_)
             return;
         (void)platform::delete_credential(kService, kAccount);
-        ::unsetenv("APPDATA");
-        std::error_code ignored;
-        fs::remove_all(appdata_, ignored);
+        appdata_.reset();
     }
 
-    fs::path appdata_;
+    std::optional<test::TempAppData> appdata_;
     std::string token_;
 };
 
@@ -111,10 +107,10 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
 
     ASSERT_EQ(platform::read_credential(kService, kAccount), token_)
         << "the save did not store the token, so this test would prove nothing";
-    const fs::path config = appdata_ / "korvendale-desktop" / "config.json";
+    const fs::path config = appdata_->root() / "korvendale-desktop" / "config.json";
     ASSERT_TRUE(fs::exists(config));
     EXPECT_NE(read_file(config).find("\"hf_token\": null"), std::string::npos);
-    EXPECT_EQ(files_holding(appdata_, token_), std::vector<std::string>{});
+    EXPECT_EQ(files_holding(appdata_->root(), token_), std::vector<std::string>{});
     EXPECT_EQ(saved_out.find(token_), std::string::npos) << saved_out;
     EXPECT_EQ(saved_err.find(token_), std::string::npos) << saved_err;
 
@@ -124,8 +120,8 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
     ASSERT_NE(build_dir, nullptr);
     const std::string program = std::string(build_dir) + "/korvendale";
     const std::string close_window = std::string(build_dir) + "/tests/valgrind/close_window";
-    const fs::path out_file = appdata_ / "program.out";
-    const fs::path err_file = appdata_ / "program.err";
+    const fs::path out_file = appdata_->root() / "program.out";
+    const fs::path err_file = appdata_->root() / "program.err";
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -162,7 +158,7 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
 
     EXPECT_EQ(read_file(out_file).find(token_), std::string::npos) << read_file(out_file);
     EXPECT_EQ(read_file(err_file).find(token_), std::string::npos) << read_file(err_file);
-    EXPECT_EQ(files_holding(appdata_, token_), std::vector<std::string>{});
+    EXPECT_EQ(files_holding(appdata_->root(), token_), std::vector<std::string>{});
     EXPECT_EQ(platform::read_credential(kService, kAccount), token_);
 }
 

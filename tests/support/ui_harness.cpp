@@ -322,6 +322,18 @@ std::vector<std::string> describe(const ui::FrameRecord& record) {
     return lines;
 }
 
+std::string drawn_line(const std::vector<std::string>& lines, std::size_t n) {
+    if (n >= lines.size()) {
+        ADD_FAILURE() << "line " << n << " asked for, but the frame drew " << lines.size();
+        return "<no line " + std::to_string(n) + ">";
+    }
+    return lines[n];
+}
+
+std::string drawn_line(const ui::FrameRecord& record, std::size_t n) {
+    return drawn_line(describe(record), n);
+}
+
 std::vector<std::string> texts_of(const ui::FrameRecord& record, ui::ItemKind kind) {
     std::vector<std::string> texts;
     for (const auto& item : record.items) {

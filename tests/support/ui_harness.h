@@ -2,6 +2,7 @@
 // Runs frames of the user interface with no window and no renderer, reads back
 // what each frame drew and presses widgets by their text.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,12 @@ class UiHarness {
 // "bar T", "row{", "}row",
 // "scroll{", "}scroll".
 std::vector<std::string> describe(const ui::FrameRecord& record);
+
+// Line `n` of a frame's description. When the frame drew fewer lines, the
+// test fails and the text names the missing line (it matches no expected
+// layout): a changed layout fails a test instead of reading past the end.
+std::string drawn_line(const std::vector<std::string>& lines, std::size_t n);
+std::string drawn_line(const ui::FrameRecord& record, std::size_t n);
 
 // The texts of all items of one kind, in drawing order.
 std::vector<std::string> texts_of(const ui::FrameRecord& record, ui::ItemKind kind);

@@ -6,7 +6,7 @@
 #include <imgui.h>
 
 #include "app/adapters_state.h"
-#include "core/test_server.h"
+#include "support/test_server.h"
 #include "support/ui_harness.h"
 
 namespace kv {

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 #include "support/ui_harness.h"
 
 namespace kv {
@@ -23,34 +25,15 @@ using namespace std::chrono_literals;
 // A private folder that stands as the whole search path while the test runs.
 class PrivatePath {
   public:
-    PrivatePath() {
-        std::string pattern = (fs::temp_directory_path() / "kv-cloud-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            dir_ = pattern;
-        }
-        if (const char* old = std::getenv("PATH")) {
-            previous_ = old;
-        }
-        setenv("PATH", (dir_ / "bin").c_str(), 1);
-        fs::create_directories(dir_ / "bin");
-    }
-    ~PrivatePath() {
-        if (previous_) {
-            setenv("PATH", previous_->c_str(), 1);
-        } else {
-            unsetenv("PATH");
-        }
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    PrivatePath() { fs::create_directories(temp_.path() / "bin"); }
     PrivatePath(const PrivatePath&) = delete;
     PrivatePath& operator=(const PrivatePath&) = delete;
 
     // A fake xdg-open that writes its argument count and arguments, one a
     // line, to `record` (through a rename, so the file appears complete).
     fs::path install_recording_opener() {
-        const fs::path record = dir_ / "opened";
-        const fs::path script = dir_ / "bin" / "xdg-open";
+        const fs::path record = temp_.path() / "opened";
+        const fs::path script = temp_.path() / "bin" / "xdg-open";
         std::ofstream(script) << "#!/bin/sh\n"
                               << "printf '%s\\n' \"$#\" \"$@\" > '" << record.string() << ".tmp'\n"
                               << "/bin/mv '" << record.string() << ".tmp' '" << record.string()
@@ -60,8 +43,8 @@ class PrivatePath {
     }
 
   private:
-    fs::path dir_;
-    std::optional<std::string> previous_;
+    test::TempDir temp_{"kv-cloud"};
+    test::ScopedEnv path_{"PATH", (temp_.path() / "bin").string()};
 };
 
 std::optional<std::string> wait_for_file(const fs::path& path) {

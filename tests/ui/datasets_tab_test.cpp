@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/gateway_app.h"
-#include "hub/fake_hub.h"
+#include "support/fake_hub.h"
 #include "support/ui_harness.h"
 
 namespace kv {

@@ -57,6 +57,7 @@ TEST(FrameLoop, CurrentTabButtonIsTheOnlyFilledOne) {
     GatewayApp app(config_with_tab("Datasets"), world.services());
     test::UiHarness ui(app);
     const auto lines = test::describe(ui.frame());
+    ASSERT_GE(lines.size(), 9u);
     const std::vector<std::string> row(lines.begin(), lines.begin() + 9);
     EXPECT_EQ(row,
               (std::vector<std::string>{"row{", "button 📊 Status", "button 🤖 Models",
@@ -72,7 +73,7 @@ TEST(FrameLoop, TabClickSwitchesAndStoresTheNameInMemoryOnly) {
     ui.click("⚙️ Fine-tune");
     EXPECT_EQ(app.tab, Tab::Training);
     EXPECT_EQ(app.config.selected_tab, "Training");
-    EXPECT_EQ(test::describe(ui.frame())[4], "button[60,60,80] ⚙️ Fine-tune");
+    EXPECT_EQ(test::drawn_line(ui.frame(), 4), "button[60,60,80] ⚙️ Fine-tune");
 }
 
 TEST(FrameLoop, StatusRefreshRunsOnEntryThenEveryFiveSeconds) {

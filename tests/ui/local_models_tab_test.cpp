@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/models_state.h"
-#include "core/test_server.h"
+#include "support/test_server.h"
 #include "support/ui_harness.h"
 #include "ui/tabs/local_models_section.h"
 

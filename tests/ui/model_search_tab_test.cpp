@@ -6,8 +6,8 @@
 
 #include "app/app_services.h"
 #include "app/models_state.h"
-#include "core/test_server.h"
-#include "hub/fake_hub.h"
+#include "support/fake_hub.h"
+#include "support/test_server.h"
 #include "support/ui_harness.h"
 #include "ui/tabs/model_search_section.h"
 

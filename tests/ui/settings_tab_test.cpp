@@ -16,9 +16,9 @@
 
 #include "app/settings_state.h"
 #include "config/app_config.h"
-#include "config/temp_appdata.h"
 #include "platform/credentials.h"
 #include "support/locked_keyring.h"
+#include "support/temp_appdata.h"
 #include "support/ui_harness.h"
 #include "ui/draw_record.h"
 
@@ -49,13 +49,7 @@ class SettingsTab : public ::testing::Test {
         if (std::getenv("KV_IN_TEST_SESSION") == nullptr) {
             GTEST_SKIP() << "run inside scripts/test-session.sh (private keyring)";
         }
-        std::string pattern = (fs::temp_directory_path() / "kv-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        appdata_ = pattern;
-        if (const char* old = std::getenv("APPDATA")) {
-            previous_appdata_ = old;
-        }
-        setenv("APPDATA", appdata_.c_str(), 1);
+        appdata_.emplace();
 
         config.selected_tab = "Settings";
         state.core_url = config.core_url;
@@ -68,21 +62,14 @@ class SettingsTab : public ::testing::Test {
 
     void TearDown() override {
         ui.reset();
-        if (appdata_.empty()) {
+        if (!appdata_) {
             return;
         }
-        if (previous_appdata_) {
-            setenv("APPDATA", previous_appdata_->c_str(), 1);
-        } else {
-            unsetenv("APPDATA");
-        }
-        std::error_code ignored;
-        fs::permissions(file(), fs::perms::owner_all, ignored);
-        fs::remove_all(appdata_, ignored);
+        appdata_.reset();
         (void)platform::delete_credential(kTokenService, kTokenAccount);
     }
 
-    fs::path file() const { return appdata_ / "korvendale-desktop" / "config.json"; }
+    fs::path file() const { return appdata_->file(); }
 
     const ui::FrameRecord& save() { return ui->click("💾 Save Settings"); }
 
@@ -107,8 +94,7 @@ class SettingsTab : public ::testing::Test {
     std::optional<test::UiHarness> ui;
 
   private:
-    fs::path appdata_;
-    std::optional<std::string> previous_appdata_;
+    std::optional<test::TempAppData> appdata_;
 };
 
 TEST_F(SettingsTab, DrawsTheFormWithTheBuffers) {

@@ -74,6 +74,7 @@ TEST(StatusTab, NoGpu) {
     StatusTab tab;
     tab.show(kNoGpu);
     const Lines lines = test::describe(tab.ui.frame());
+    ASSERT_GE(lines.size(), 9u);
     const Lines middle(lines.begin() + 5, lines.begin() + 9);
     EXPECT_EQ(middle, (Lines{"label GPU: None detected", "label GPU VRAM: No Unknown",
                              "label System RAM:", "bar 4096 / 16384 MB (25%)"}));
@@ -83,11 +84,11 @@ TEST(StatusTab, DetectedGpuWithoutFiguresNamesItsVendor) {
     StatusTab tab;
     tab.show({"Intel GPU", "Intel", true, std::nullopt, std::nullopt, 8192.0, 4096.0});
     const Lines lines = test::describe(tab.ui.frame());
-    EXPECT_EQ(lines[7], "label GPU VRAM: No Intel");
+    EXPECT_EQ(test::drawn_line(lines, 7), "label GPU VRAM: No Intel");
     SystemStatus used_only = kNvidia;
     used_only.vram_total_mb.reset();
     tab.show(used_only);
-    EXPECT_EQ(test::describe(tab.ui.frame())[7], "label GPU VRAM: No NVIDIA");
+    EXPECT_EQ(test::drawn_line(tab.ui.frame(), 7), "label GPU VRAM: No NVIDIA");
 }
 
 TEST(StatusTab, MemoryBars) {
@@ -136,7 +137,7 @@ TEST(StatusTab, SecondsSinceTheLastRefresh) {
     for (const auto& c : cases) {
         StatusTab tab;
         tab.show(kNvidia, c.ago);
-        EXPECT_EQ(test::describe(tab.ui.frame())[3], c.line);
+        EXPECT_EQ(test::drawn_line(tab.ui.frame(), 3), c.line);
     }
 }
 
@@ -151,7 +152,7 @@ TEST(StatusTab, RefreshButtonRefreshesBeforeTheRestIsDrawn) {
     EXPECT_EQ(lines[5], "label GPU: None detected");
 
     tab.now += 7s;
-    EXPECT_EQ(test::describe(tab.ui.frame())[3], "label Last refresh: 7s ago");
+    EXPECT_EQ(test::drawn_line(tab.ui.frame(), 3), "label Last refresh: 7s ago");
     EXPECT_EQ(tab.refreshes, 1) << "the tab itself refreshes only on a click";
 }
 

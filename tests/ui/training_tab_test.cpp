@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "app/training_state.h"
-#include "core/test_server.h"
+#include "support/test_server.h"
 #include "support/ui_harness.h"
 
 namespace kv {

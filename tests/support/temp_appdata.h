@@ -2,46 +2,32 @@
 // A private APPDATA folder for one test: created empty, set in the
 // environment, removed with everything in it afterwards.
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace kv::test {
 
 class TempAppData {
   public:
-    TempAppData() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kv-config-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            root_ = pattern;
-        }
-        if (const char* old = std::getenv("APPDATA")) {
-            previous_ = old;
-        }
-        setenv("APPDATA", root_.c_str(), 1);
-    }
+    TempAppData() = default;
     ~TempAppData() {
-        if (previous_) {
-            setenv("APPDATA", previous_->c_str(), 1);
-        } else {
-            unsetenv("APPDATA");
-        }
+        // A test may have taken the write permission away.
         std::error_code ignored;
         std::filesystem::permissions(file(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(root_, ignored);
     }
     TempAppData(const TempAppData&) = delete;
     TempAppData& operator=(const TempAppData&) = delete;
 
-    const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path folder() const { return root_ / "korvendale-desktop"; }
+    const std::filesystem::path& root() const { return dir_.path(); }
+    std::filesystem::path folder() const { return root() / "korvendale-desktop"; }
     std::filesystem::path file() const { return folder() / "config.json"; }
 
     void write(const std::string& text) const {
@@ -63,8 +49,8 @@ class TempAppData {
     }
 
   private:
-    std::filesystem::path root_;
-    std::optional<std::string> previous_;
+    TempDir dir_{"kv-config"};
+    ScopedEnv env_{"APPDATA", dir_.path().string()};
 };
 
 // The file written for the default record after a save from the Settings tab.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "hub/hub_endpoint.h"
-#include "hub/tls_test_server.h"
+#include "support/tls_test_server.h"
 
 namespace kv::test {
 

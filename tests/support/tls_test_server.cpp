@@ -1,4 +1,4 @@
-#include "hub/tls_test_server.h"
+#include "support/tls_test_server.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>

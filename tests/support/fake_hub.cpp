@@ -1,4 +1,4 @@
-#include "hub/fake_hub.h"
+#include "support/fake_hub.h"
 
 #include <utility>
 
