@@ -223,8 +223,8 @@ std::optional<std::string> run() {
                 // anew.
                 scale = g_reported_scale;
                 fit_window(window, points, scale);
-                build_fonts(glyphs, io, scale);
                 ImGui_ImplOpenGL3_DestroyFontsTexture();
+                build_fonts(glyphs, io, scale);
                 ImGui_ImplOpenGL3_CreateFontsTexture();
                 kv::ui::apply_scale(scale);
             }
@@ -245,7 +245,9 @@ std::optional<std::string> run() {
             glClear(GL_COLOR_BUFFER_BIT);
             ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
             glfwSwapBuffers(window);
-            points = kv::ui::to_points(window_pixels(window), scale);
+            if (const kv::ui::Extent pixels = window_pixels(window); pixels.width > 0) {
+                points = kv::ui::to_points(pixels, scale);  // not while minimised (0 x 0)
+            }
 
             if (glyphs.needs_rebuild()) {
                 ImGui_ImplOpenGL3_DestroyFontsTexture();
