@@ -42,6 +42,25 @@ std::FILE* create_sibling(const fs::path& path, fs::path& created) {
     return nullptr;
 }
 
+// Writes all of `text`, hands it to the disk and closes the file; 0 or the
+// errno of the first failure.
+int write_and_close(FileHandle file, std::string_view text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
+                         std::fflush(file.get()) == 0 && sync_to_disk(file.get());
+    int write_error = written ? 0 : (errno != 0 ? errno : EIO);
+    if (std::fclose(file.release()) != 0 && write_error == 0) {
+        write_error = errno != 0 ? errno : EIO;
+    }
+    return write_error;
+}
+
+// The folder refuses a new file, for lack of permission rather than for a
+// name that is taken or a missing folder.
+bool folder_forbids_new_files(int error) {
+    return error == EACCES || error == EPERM;
+}
+
 }  // namespace
 
 std::optional<std::string> read_whole_file(const fs::path& path) {
@@ -83,16 +102,23 @@ Result<void, std::string> replace_file(const fs::path& link_or_file, std::string
     fs::path temporary;
     FileHandle file(create_sibling(path, temporary));
     if (!file) {
-        return fail(errno_text(errno != 0 ? errno : EEXIST));
+        const int error_number = errno != 0 ? errno : EEXIST;
+        if (!folder_forbids_new_files(error_number)) {
+            return fail(errno_text(error_number));
+        }
+        // A file the user may write in a folder they may not: the file is
+        // written in place, truncated first, as it would be without the
+        // temporary file (a failure part way leaves it cut short).
+        FileHandle in_place(open_for_overwrite(path));
+        if (!in_place) {
+            return fail(errno_text(errno != 0 ? errno : EACCES));
+        }
+        if (const int write_error = write_and_close(std::move(in_place), text); write_error != 0) {
+            return fail(errno_text(write_error));
+        }
+        return {};
     }
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                         std::fflush(file.get()) == 0 && sync_to_disk(file.get());
-    int write_error = written ? 0 : (errno != 0 ? errno : EIO);
-    if (std::fclose(file.release()) != 0 && write_error == 0) {
-        write_error = errno != 0 ? errno : EIO;
-    }
-    if (write_error != 0) {
+    if (const int write_error = write_and_close(std::move(file), text); write_error != 0) {
         fs::remove(temporary, error);
         return fail(errno_text(write_error));
     }

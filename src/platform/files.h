@@ -19,7 +19,9 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path);
 // is the one replaced and the link stays. The new text reaches the disk before
 // the rename. A file at `path` without write permission for its owner is left
 // alone and the write fails, even for a user whom permissions do not stop
-// (as the read-only attribute on Windows). The error is the system's description.
+// (as the read-only attribute on Windows). When the folder does not let the
+// user create the new file, the file is written in place instead, truncated
+// first. The error is the system's description.
 Result<void, std::string> replace_file(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace kv::platform

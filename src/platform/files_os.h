@@ -14,6 +14,10 @@ std::FILE* open_for_reading(const std::filesystem::path& path);
 // nullptr with errno set otherwise (EEXIST when the name is taken).
 std::FILE* create_new(const std::filesystem::path& path);
 
+// Opens a file for writing in binary mode, truncated, or creates it;
+// nullptr with errno set otherwise.
+std::FILE* open_for_overwrite(const std::filesystem::path& path);
+
 // Hands what was written to the disk; false with errno set on failure.
 bool sync_to_disk(std::FILE* file);
 

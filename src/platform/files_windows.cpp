@@ -27,6 +27,10 @@ std::FILE* create_new(const std::filesystem::path& path) {
     return file;
 }
 
+std::FILE* open_for_overwrite(const std::filesystem::path& path) {
+    return _wfopen(path.c_str(), L"wb");
+}
+
 bool sync_to_disk(std::FILE* file) {
     return _commit(_fileno(file)) == 0;
 }

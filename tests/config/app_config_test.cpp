@@ -2,9 +2,13 @@
 // credential store (run inside scripts/test-session.sh).
 #include "config/app_config.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <iterator>
 
@@ -190,6 +194,89 @@ TEST_F(AppConfigFile, MissingFolderFailsTheSave) {
     const auto saved = AppConfig::save(AppConfig{});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().display(), "API error: Not a directory");
+}
+
+// Runs the default save as a user whom permissions stop (root is not one:
+// then as "nobody"), with no credential store to reach; its output.
+std::string save_as_unprivileged_user(const fs::path& appdata) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        return "no pipe";
+    }
+    const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+    // Everything the child needs is made before the fork: this process has
+    // other threads (the D-Bus client's), so the child only makes system calls.
+    std::vector<std::string> environment = {"APPDATA=" + appdata.string(),
+                                            "XDG_RUNTIME_DIR=" + appdata.string()};
+    if (const char* path = std::getenv("PATH")) {
+        environment.push_back(std::string("PATH=") + path);
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+    char program[] = KV_SAVE_DEFAULTS_PROGRAM;
+    char* argv[] = {program, nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], STDOUT_FILENO);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        if (geteuid() == 0 && (nobody == nullptr || setgroups(0, nullptr) != 0 ||
+                               setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) {
+            _exit(2);
+        }
+        execve(program, argv, envp.data());
+        _exit(3);
+    }
+    close(pipe_ends[1]);
+    std::string output;
+    char buffer[256];
+    ssize_t count = 0;
+    while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0) {
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return "the save did not run, status " + std::to_string(status);
+    }
+    return output;
+}
+
+// A config.json the user may write in a folder where they may not create a
+// file: the temporary file cannot be made, so the file is written in place.
+// A read-only file still fails, and so does a missing one.
+TEST_F(AppConfigFile, AFolderThatRefusesNewFilesStillTakesASaveInPlace) {
+    const uid_t user = geteuid() == 0 ? getpwnam("nobody")->pw_uid : geteuid();
+    const gid_t group = geteuid() == 0 ? getpwnam("nobody")->pw_gid : getegid();
+    appdata.write("previous");
+    fs::permissions(appdata.root(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    ASSERT_EQ(chown(appdata.folder().c_str(), user, group), 0);
+    ASSERT_EQ(chown(appdata.file().c_str(), user, group), 0);
+    const auto read_only_folder = fs::perms::owner_read | fs::perms::owner_exec |
+                                  fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(appdata.folder(), read_only_folder);
+
+    EXPECT_EQ(save_as_unprivileged_user(appdata.root()), "saved");
+    EXPECT_EQ(appdata.read(), write_config_text(AppConfig{}));
+    EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
+
+    fs::permissions(appdata.file(), fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(save_as_unprivileged_user(appdata.root()), "API error: Permission denied");
+    EXPECT_EQ(appdata.read(), write_config_text(AppConfig{}));
+
+    fs::permissions(appdata.folder(), fs::perms::owner_all, fs::perm_options::add);
+    fs::remove(appdata.file());
+    fs::permissions(appdata.folder(), read_only_folder);
+    EXPECT_EQ(save_as_unprivileged_user(appdata.root()), "API error: Permission denied");
+    EXPECT_TRUE(appdata.folder_entries().empty());
+    fs::permissions(appdata.folder(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 // A write cut short by the file-size limit must leave the old file whole.
