@@ -4,7 +4,6 @@
 #include <imgui.h>
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 
 #include "app/gateway_app.h"
 #include "app/input_gate.h"
+#include "log/logger.h"
 #include "ui/display_scale.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
@@ -35,15 +35,6 @@ constexpr float kFontPoints = 15.0f;
 constexpr int kFramesPerEvent = 3;
 // While a text field has the keyboard the caret blinks at this pace.
 constexpr double kCaretBlinkSeconds = 0.5;
-
-void install_logger() {
-    const char* no_color = std::getenv("NO_COLOR");
-    const bool plain = no_color != nullptr && no_color[0] != '\0';
-    auto logger = spdlog::stdout_color_mt(
-        "korvendale", plain ? spdlog::color_mode::never : spdlog::color_mode::always);
-    logger->set_level(spdlog::level::info);
-    spdlog::set_default_logger(std::move(logger));
-}
 
 std::string glfw_error_text() {
     const char* description = nullptr;
@@ -269,7 +260,7 @@ std::optional<std::string> run() {
 }  // namespace
 
 int main() {
-    install_logger();
+    kv::install_logger();
     if (auto error = run()) {
         std::fprintf(stderr, "Error running app: %s\n", error->c_str());
         return 1;

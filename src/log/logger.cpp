@@ -1,0 +1,28 @@
+#include "log/logger.h"
+
+#include <spdlog/sinks/ansicolor_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/console.h"
+
+namespace kv {
+
+void install_logger() {
+    const char* no_color = std::getenv("NO_COLOR");
+    const bool plain = no_color != nullptr && no_color[0] != '\0';
+    if (!plain) {
+        platform::enable_console_colors();
+    }
+    // The ANSI sink on Windows too: the console sink there colours through
+    // console attributes, which reach neither a file nor a pipe.
+    auto sink = std::make_shared<spdlog::sinks::ansicolor_stdout_sink_mt>(
+        plain ? spdlog::color_mode::never : spdlog::color_mode::always);
+    auto logger = std::make_shared<spdlog::logger>("korvendale", std::move(sink));
+    logger->set_level(spdlog::level::info);
+    spdlog::set_default_logger(std::move(logger));
+}
+
+}  // namespace kv
