@@ -47,11 +47,15 @@ std::optional<GpuInfo> try_nvidia(const std::filesystem::path& /*root*/) {
         return std::nullopt;
     }
     const auto memory = parse_nvidia_memory(*memory_output);
-    if (!memory) {
+    if (!memory && !nvidia_memory_not_available(*memory_output)) {
         return std::nullopt;
     }
     const auto name_output = run("nvidia-smi", {"--query-gpu=name", "--format=csv,noheader"});
     std::string name = name_output ? parse_nvidia_name(*name_output) : "NVIDIA GPU";
+    if (!memory) {
+        // Unified memory: the GPU is found, with no figures of its own.
+        return found(std::move(name), GpuVendor::Nvidia, std::nullopt, std::nullopt);
+    }
     return found(std::move(name), GpuVendor::Nvidia, memory->total_mb, memory->used_mb);
 }
 

@@ -92,6 +92,11 @@ std::optional<MemoryFigures> parse_nvidia_memory(std::string_view output) {
     return MemoryFigures{*total, *used};
 }
 
+bool nvidia_memory_not_available(std::string_view output) {
+    const auto pieces = split(first_gpu_line(output), ',');
+    return pieces.size() >= 2 && trim(pieces[0]) == "[N/A]" && trim(pieces[1]) == "[N/A]";
+}
+
 std::string parse_nvidia_name(std::string_view output) {
     return std::string(trim(first_gpu_line(output)));
 }

@@ -17,6 +17,11 @@ struct MemoryFigures {
 // "total, used" of the first GPU (the first line when several are listed).
 std::optional<MemoryFigures> parse_nvidia_memory(std::string_view output);
 
+// The same memory query on a GPU without memory of its own, which shares the
+// system's (unified memory, as on GB10 and Jetson boards): true when the
+// first GPU's line reads "[N/A]" for both figures.
+bool nvidia_memory_not_available(std::string_view output);
+
 // `nvidia-smi --query-gpu=name --format=csv,noheader`: the first GPU's name,
 // trimmed; empty when the output is.
 std::string parse_nvidia_name(std::string_view output);

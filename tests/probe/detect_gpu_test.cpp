@@ -108,12 +108,26 @@ TEST(DetectGpu, Nvidia) {
         {"further pieces ignored, fractions kept",
          [](FakeTools& t) { nvidia(t, "8192.5, 0.25, junk\n", "X\n"); },
          {"X", GpuVendor::Nvidia, true, 8192.5, 0.25}},
+        {"unified memory: no figures, the name from its query",
+         [](FakeTools& t) { nvidia(t, "[N/A], [N/A]\n", "NVIDIA GB10\n"); },
+         {"NVIDIA GB10", GpuVendor::Nvidia, true, std::nullopt, std::nullopt},
+         {"rocm-smi"}},
+        {"unified memory and the name query fails",
+         [](FakeTools& t) { nvidia(t, " [N/A] , [N/A]", std::nullopt); },
+         {"NVIDIA GPU", GpuVendor::Nvidia, true, std::nullopt, std::nullopt}},
     });
 }
 
 TEST(DetectGpu, NvidiaFailuresFallThrough) {
     run_cases({
-        {"not a number", [](FakeTools& t) { nvidia(t, "[N/A], [N/A]\n", "X\n"); }, kNoGpu},
+        {"not a number", [](FakeTools& t) { nvidia(t, "N/A, N/A\n", "X\n"); }, kNoGpu},
+        {"one figure not available", [](FakeTools& t) { nvidia(t, "[N/A], 1234\n", "X\n"); },
+         kNoGpu},
+        {"not available with exit code 6",
+         [](FakeTools& t) {
+             t.answer("nvidia-smi", {kNvidiaMemory, "[N/A], [N/A]\n", 6});
+         },
+         kNoGpu},
         {"one piece", [](FakeTools& t) { nvidia(t, "8192\n", "X\n"); }, kNoGpu},
         {"inner space in a figure", [](FakeTools& t) { nvidia(t, "8 192, 5\n", "X\n"); }, kNoGpu},
         {"exit code 9",
