@@ -19,6 +19,10 @@ namespace kv::test {
 class LockedKeyring {
   public:
     LockedKeyring() {
+        // Without the password the keyring could not be unlocked again.
+        if (std::getenv("KV_TEST_KEYRING_PASSWORD") == nullptr) {
+            return;
+        }
         bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         if (bus_ == nullptr) {
             return;
@@ -54,7 +58,7 @@ class LockedKeyring {
     LockedKeyring(const LockedKeyring&) = delete;
     LockedKeyring& operator=(const LockedKeyring&) = delete;
 
-    // True once the default keyring was locked.
+    // True once the default keyring was locked (never without the password).
     bool locked() const { return locked_; }
 
     // Unlocks it without a prompt; true on success.
