@@ -13,6 +13,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+constexpr char kPathSeparator = ';';
+#else
+constexpr char kPathSeparator = ':';
 #endif
 
 namespace kv {
@@ -44,7 +47,7 @@ class Logger : public ::testing::Test {
         std::string path = KV_LOG_EVENTS_DIR;
         if (const char* old_path = std::getenv("PATH")) {
             old_path_ = old_path;
-            path += KV_PATH_SEPARATOR;
+            path += kPathSeparator;
             path += *old_path_;
         }
         set_variable("PATH", path.c_str());
