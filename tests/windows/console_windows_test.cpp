@@ -27,9 +27,9 @@ class StandardOutput {
 };
 
 TEST(ConsoleWindows, TurnsOnVirtualTerminalProcessing) {
-    if (GetConsoleWindow() == nullptr) {
-        AllocConsole();  // the test runs with its output in a pipe
-    }
+    // A console of the test's own: it runs with its output in a pipe.
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole());
     const HANDLE console =
         CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
