@@ -18,18 +18,22 @@ namespace {
 
 constexpr int kCardCount = 10;
 
-// The runner of the detection in progress on this thread: detect_gpu sets it
-// for the length of its call, and every tool of the chain runs through it.
-thread_local ToolRunner* t_tools = nullptr;
+// What one detection looks through: the file tree under `root`, and the
+// runner that every tool of the chain is started by.
+struct Probe {
+    const std::filesystem::path& root;
+    ToolRunner& tools;
 
-std::optional<std::string> run(const std::string& program, std::vector<std::string> arguments,
-                               std::chrono::milliseconds limit = kToolTimeLimit) {
-    return t_tools->run(program, arguments, limit);
-}
+    std::optional<std::string> run(const std::string& program,
+                                   const std::vector<std::string>& arguments,
+                                   std::chrono::milliseconds limit = kToolTimeLimit) const {
+        return tools.run(program, arguments, limit);
+    }
 
-std::filesystem::path card_device(const std::filesystem::path& root, int card) {
-    return root / "sys" / "class" / "drm" / ("card" + std::to_string(card)) / "device";
-}
+    std::filesystem::path card_device(int card) const {
+        return root / "sys" / "class" / "drm" / ("card" + std::to_string(card)) / "device";
+    }
+};
 
 GpuInfo no_gpu() {
     return GpuInfo{"No GPU", GpuVendor::Unknown, false, std::nullopt, std::nullopt};
@@ -40,8 +44,8 @@ GpuInfo found(std::string name, GpuVendor vendor, std::optional<double> total,
     return GpuInfo{std::move(name), vendor, true, total, used};
 }
 
-std::optional<GpuInfo> try_nvidia(const std::filesystem::path& /*root*/) {
-    const auto memory_output = run(
+std::optional<GpuInfo> try_nvidia(const Probe& probe) {
+    const auto memory_output = probe.run(
         "nvidia-smi", {"--query-gpu=memory.total,memory.used", "--format=csv,noheader,nounits"});
     if (!memory_output) {
         return std::nullopt;
@@ -50,7 +54,7 @@ std::optional<GpuInfo> try_nvidia(const std::filesystem::path& /*root*/) {
     if (!memory && !nvidia_memory_not_available(*memory_output)) {
         return std::nullopt;
     }
-    const auto name_output = run("nvidia-smi", {"--query-gpu=name", "--format=csv,noheader"});
+    const auto name_output = probe.run("nvidia-smi", {"--query-gpu=name", "--format=csv,noheader"});
     std::string name = name_output ? parse_nvidia_name(*name_output) : "NVIDIA GPU";
     if (!memory) {
         // Unified memory: the GPU is found, with no figures of its own.
@@ -59,8 +63,8 @@ std::optional<GpuInfo> try_nvidia(const std::filesystem::path& /*root*/) {
     return found(std::move(name), GpuVendor::Nvidia, memory->total_mb, memory->used_mb);
 }
 
-std::string amd_name(const std::filesystem::path& root) {
-    const auto lspci = run("lspci", {"-v", "-mm"});
+std::string amd_name(const Probe& probe) {
+    const auto lspci = probe.run("lspci", {"-v", "-mm"});
     if (!lspci) {
         return "AMD GPU";
     }
@@ -68,7 +72,7 @@ std::string amd_name(const std::filesystem::path& root) {
         return std::move(*name);
     }
     for (int card = 0; card < kCardCount; ++card) {
-        const auto uevent = read_text_file(card_device(root, card) / "uevent");
+        const auto uevent = read_text_file(probe.card_device(card) / "uevent");
         if (!uevent || !uevent_is_amdgpu(*uevent)) {
             continue;
         }
@@ -80,8 +84,8 @@ std::string amd_name(const std::filesystem::path& root) {
     return "AMD GPU";
 }
 
-std::optional<GpuInfo> try_rocm_smi(const std::filesystem::path& root) {
-    const auto output = run("rocm-smi", {"--showmeminfo", "GPU"});
+std::optional<GpuInfo> try_rocm_smi(const Probe& probe) {
+    const auto output = probe.run("rocm-smi", {"--showmeminfo", "GPU"});
     if (!output) {
         return std::nullopt;
     }
@@ -89,12 +93,12 @@ std::optional<GpuInfo> try_rocm_smi(const std::filesystem::path& root) {
     if (!total) {
         return std::nullopt;
     }
-    return found(amd_name(root), GpuVendor::Amd, *total, 0.0);
+    return found(amd_name(probe), GpuVendor::Amd, *total, 0.0);
 }
 
-GpuInfo intel_result(double total_mb) {
+GpuInfo intel_result(const Probe& probe, double total_mb) {
     std::string name = "Intel GPU";
-    if (const auto lspci = run("lspci", {"-v", "-mm"})) {
+    if (const auto lspci = probe.run("lspci", {"-v", "-mm"})) {
         if (auto from_lspci = intel_name_from_lspci(*lspci)) {
             name = std::move(*from_lspci);
         }
@@ -104,33 +108,33 @@ GpuInfo intel_result(double total_mb) {
 
 // A card's "mem_info_vram" file as the Intel result, or the no-GPU result
 // when it does not hold a number.
-GpuInfo from_vram_file(std::string_view contents) {
+GpuInfo from_vram_file(const Probe& probe, std::string_view contents) {
     const auto figure = parse_number(trim(contents));
     if (!figure) {
         return no_gpu();
     }
-    return intel_result(*figure / kKibibytesPerMegabyte);
+    return intel_result(probe, *figure / kKibibytesPerMegabyte);
 }
 
-std::optional<GpuInfo> try_card0_vram_file(const std::filesystem::path& root) {
-    const auto contents = read_text_file(card_device(root, 0) / "mem_info_vram");
+std::optional<GpuInfo> try_card0_vram_file(const Probe& probe) {
+    const auto contents = read_text_file(probe.card_device(0) / "mem_info_vram");
     if (!contents) {
         return std::nullopt;
     }
-    return from_vram_file(*contents);
+    return from_vram_file(probe, *contents);
 }
 
-std::optional<GpuInfo> try_any_vram_file(const std::filesystem::path& root) {
+std::optional<GpuInfo> try_any_vram_file(const Probe& probe) {
     for (int card = 0; card < kCardCount; ++card) {
-        if (const auto contents = read_text_file(card_device(root, card) / "mem_info_vram")) {
-            return from_vram_file(*contents);
+        if (const auto contents = read_text_file(probe.card_device(card) / "mem_info_vram")) {
+            return from_vram_file(probe, *contents);
         }
     }
     return std::nullopt;
 }
 
-std::optional<GpuInfo> try_intel_gpu_top(const std::filesystem::path& /*root*/) {
-    const auto output = run("intel_gpu_top", {"-l", "-J"}, kIntelGpuTopTimeLimit);
+std::optional<GpuInfo> try_intel_gpu_top(const Probe& probe) {
+    const auto output = probe.run("intel_gpu_top", {"-l", "-J"}, kIntelGpuTopTimeLimit);
     if (!output) {
         return std::nullopt;
     }
@@ -138,7 +142,7 @@ std::optional<GpuInfo> try_intel_gpu_top(const std::filesystem::path& /*root*/) 
     if (!total) {
         return std::nullopt;
     }
-    return intel_result(*total);
+    return intel_result(probe, *total);
 }
 
 std::optional<double> byte_file_mb(const std::filesystem::path& path) {
@@ -202,9 +206,9 @@ std::optional<std::string> product_name(const std::filesystem::path& device) {
 // The cards as the kernel describes them: the driver names the vendor, and
 // amdgpu gives its memory in bytes. A card with no memory files is still
 // found, with no figures (integrated graphics).
-std::optional<GpuInfo> try_kernel_drivers(const std::filesystem::path& root) {
+std::optional<GpuInfo> try_kernel_drivers(const Probe& probe) {
     for (int card = 0; card < kCardCount; ++card) {
-        const auto device = card_device(root, card);
+        const auto device = probe.card_device(card);
         const auto uevent = read_text_file(device / "uevent");
         if (!uevent) {
             continue;
@@ -233,7 +237,7 @@ std::optional<GpuInfo> try_kernel_drivers(const std::filesystem::path& root) {
 // The system's list of display adapters: on Windows, where none of the
 // vendors' tools but NVIDIA's is usual and the kernel's files are missing,
 // this is what finds an AMD or Intel GPU. Linux lists none.
-std::optional<GpuInfo> try_display_adapters(const std::filesystem::path& /*root*/) {
+std::optional<GpuInfo> try_display_adapters(const Probe& /*probe*/) {
     return gpu_from_display_adapters();
 }
 
@@ -241,7 +245,7 @@ std::optional<GpuInfo> try_display_adapters(const std::filesystem::path& /*root*
 // the next one is tried.
 struct GpuStrategy {
     std::string_view name;
-    std::optional<GpuInfo> (*run)(const std::filesystem::path& root);
+    std::optional<GpuInfo> (*run)(const Probe& probe);
 };
 
 // In the order they are tried; the first that finds something decides.
@@ -264,12 +268,9 @@ GpuInfo detect_gpu(const std::filesystem::path& root) {
 
 GpuInfo detect_gpu(const std::filesystem::path& root, ToolRunner& tools) {
     tools.start_refresh();
-    struct Using {
-        ToolRunner* outer;
-        ~Using() { t_tools = outer; }
-    } using_tools{std::exchange(t_tools, &tools)};
+    const Probe probe{root, tools};
     for (const GpuStrategy& strategy : kStrategies) {
-        if (auto gpu = strategy.run(root)) {
+        if (auto gpu = strategy.run(probe)) {
             return std::move(*gpu);
         }
     }
