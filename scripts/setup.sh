@@ -9,7 +9,7 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(
   # build
-  build-essential cmake ninja-build pkg-config dpkg-dev clang-format
+  build-essential cmake ninja-build pkg-config dpkg-dev clang-format clang-tidy
   # libraries
   libglfw3-dev libgl-dev libfreetype-dev libcurl4-openssl-dev nlohmann-json3-dev
   libspdlog-dev libsecret-1-dev libexpected-dev libfontconfig-dev

@@ -139,8 +139,12 @@ HeaderList header_list(const HttpRequest& request) {
             headers.reset(next);
         }
     };
-    for (const auto& [name, value] : request.headers)
-        add_header(name + ": " + value);
+    for (const auto& [name, value] : request.headers) {
+        std::string line = name;
+        line += ": ";
+        line += value;
+        add_header(line);
+    }
     if (request.method == "POST") {
         bool has_type = std::any_of(
             request.headers.begin(), request.headers.end(),

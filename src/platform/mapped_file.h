@@ -27,7 +27,7 @@ class MappedFile {
 
     const unsigned char* data_;
     std::size_t size_;
-    void* handle_;  // what the system needs to unmap
+    [[maybe_unused]] void* handle_;  // what the system needs to unmap (Windows only)
 };
 
 }  // namespace kv::platform

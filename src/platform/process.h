@@ -11,7 +11,7 @@
 namespace kv::platform {
 
 // Far above any answer a GPU tool gives; a tool that prints more is stopped.
-inline constexpr std::size_t kToolOutputLimit = 4 * 1024 * 1024;
+inline constexpr std::size_t kToolOutputLimit = std::size_t{4} * 1024 * 1024;
 // How long a killed tool is waited for. One that has not ended by then (stuck
 // in the kernel, say) is left to a reaper that waits for it in the background.
 inline constexpr std::chrono::milliseconds kKilledToolWait{500};

@@ -37,7 +37,8 @@ struct Layout {
 std::vector<Layout> g_layouts;
 
 ImVec4 to_imgui(Color c) {
-    return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
+            static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
 }
 
 float pixels(float points) {
