@@ -35,6 +35,8 @@ constexpr std::optional<Tab> tab_from_stored_name(std::string_view name) {
     return std::nullopt;
 }
 
-constexpr const TabInfo& tab_info(Tab tab) { return kTabs[static_cast<std::size_t>(tab)]; }
+constexpr const TabInfo& tab_info(Tab tab) {
+    return kTabs[static_cast<std::size_t>(tab)];
+}
 
 }  // namespace kv

@@ -29,8 +29,9 @@ void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
 }
 
 void refresh_training_status(TrainingState& state, core::CoreTimeouts timeouts) {
-    if (!state.running)
+    if (!state.running) {
         return;
+    }
     core::CoreClient client(state.core_url, timeouts);
     auto status = client.training_status();
     if (!status) {

@@ -80,8 +80,9 @@ std::optional<std::string_view> reason_phrase(int code) {
     auto end = kReasonPhrases.end();
     auto it = std::lower_bound(kReasonPhrases.begin(), end, code,
                                [](const auto& entry, int c) { return entry.first < c; });
-    if (it == end || it->first != code)
+    if (it == end || it->first != code) {
         return std::nullopt;
+    }
     return it->second;
 }
 

@@ -17,10 +17,12 @@ bool has_nul_or_bom(std::string_view text) {
 }
 
 Result<Json, DecodeError> parse_strict(std::string_view text) {
-    if (text.starts_with(kByteOrderMark))
+    if (text.starts_with(kByteOrderMark)) {
         return fail(DecodeError{"a byte-order mark before the value"});
-    if (text.find('\0') != std::string_view::npos)
+    }
+    if (text.find('\0') != std::string_view::npos) {
         return fail(DecodeError{"a NUL byte in the text"});
+    }
     // One set of keys per open object; a key seen twice marks the text bad.
     std::vector<std::set<std::string>> open_objects;
     bool duplicate = false;
@@ -31,8 +33,9 @@ Result<Json, DecodeError> parse_strict(std::string_view text) {
                 open_objects.emplace_back();
                 break;
             case Json::parse_event_t::object_end:
-                if (!open_objects.empty())
+                if (!open_objects.empty()) {
                     open_objects.pop_back();
+                }
                 break;
             case Json::parse_event_t::key:
                 if (!open_objects.empty() && parsed.is_string()) {
@@ -49,10 +52,12 @@ Result<Json, DecodeError> parse_strict(std::string_view text) {
         return true;
     };
     Json value = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
-    if (value.is_discarded())
+    if (value.is_discarded()) {
         return fail(DecodeError{"malformed JSON"});
-    if (duplicate)
+    }
+    if (duplicate) {
         return fail(DecodeError{"duplicate field `" + duplicate_key + "`"});
+    }
     return value;
 }
 
@@ -82,10 +87,12 @@ namespace {
 float narrow(double value) {
     // Out-of-range values become infinite rather than undefined.
     constexpr double max = std::numeric_limits<float>::max();
-    if (value > max)
+    if (value > max) {
         return std::numeric_limits<float>::infinity();
-    if (value < -max)
+    }
+    if (value < -max) {
         return -std::numeric_limits<float>::infinity();
+    }
     return static_cast<float>(value);
 }
 
@@ -94,8 +101,9 @@ float narrow(double value) {
 RecordReader::RecordReader(const Json& value, std::span<const std::string_view> fields,
                            std::size_t required)
     : value_(value), fields_(fields) {
-    if (value.is_object())
+    if (value.is_object()) {
         return;
+    }
     if (!value.is_array()) {
         reject("invalid type: " + type_name(value) + ", expected an object or an array");
     } else if (value.size() < required) {
@@ -108,8 +116,9 @@ RecordReader::RecordReader(const Json& value, std::span<const std::string_view> 
 }
 
 void RecordReader::reject(std::string text) {
-    if (!error_)
+    if (!error_) {
         error_ = DecodeError{std::move(text)};
+    }
 }
 
 void RecordReader::wrong_type(std::string_view key, const Json& value, std::string_view expected) {
@@ -126,8 +135,9 @@ void RecordReader::null_value(std::string_view key) {
 }
 
 const Json* RecordReader::find(std::string_view key) {
-    if (error_)
+    if (error_) {
         return nullptr;
+    }
     if (value_.is_object()) {
         auto it = value_.find(key);
         return it == value_.end() ? nullptr : &*it;
@@ -143,8 +153,9 @@ const Json* RecordReader::find(std::string_view key) {
 
 RecordReader::Slot RecordReader::slot(std::string_view key, const Json*& out) {
     out = find(key);
-    if (out == nullptr)
+    if (out == nullptr) {
         return Slot::Missing;
+    }
     return out->is_null() ? Slot::Null : Slot::Present;
 }
 
@@ -173,12 +184,14 @@ std::optional<double> RecordReader::as_double(std::string_view key, const Json& 
 }
 
 std::optional<std::uint64_t> RecordReader::as_u64(std::string_view key, const Json& value) {
-    if (value.is_number_unsigned())
+    if (value.is_number_unsigned()) {
         return value.get<std::uint64_t>();
+    }
     if (value.is_number_integer()) {
         auto signed_value = value.get<std::int64_t>();
-        if (signed_value >= 0)
+        if (signed_value >= 0) {
             return static_cast<std::uint64_t>(signed_value);
+        }
         reject("invalid value: negative integer, expected a non-negative integer for `" +
                std::string(key) + "`");
         return std::nullopt;
@@ -216,12 +229,14 @@ std::optional<T> RecordReader::read(std::string_view key, Absent missing_rule, A
     const Json* v = nullptr;
     switch (slot(key, v)) {
         case Slot::Missing:
-            if (missing_rule == Absent::Rejects)
+            if (missing_rule == Absent::Rejects) {
                 missing(key);
+            }
             return std::nullopt;
         case Slot::Null:
-            if (null_rule == Absent::Rejects)
+            if (null_rule == Absent::Rejects) {
                 null_value(key);
+            }
             return std::nullopt;
         case Slot::Present:
             break;
@@ -261,8 +276,9 @@ std::optional<double> RecordReader::optional_double(std::string_view key) {
 
 std::optional<float> RecordReader::optional_float(std::string_view key) {
     std::optional<double> wide = optional_double(key);
-    if (!wide)
+    if (!wide) {
         return std::nullopt;
+    }
     return narrow(*wide);
 }
 

@@ -84,8 +84,9 @@ class RecordReader {
     // The record read through this reader, or the reader's first failure.
     template <typename T>
     Result<T, DecodeError> finish(T record) const {
-        if (error_)
+        if (error_) {
             return fail(DecodeError(*error_));
+        }
         return record;
     }
 
@@ -137,8 +138,9 @@ Result<std::vector<T>, DecodeError> decode_list(const Json& value, DecodeOne&& d
     out.reserve(value.size());
     for (const Json& element : value) {
         Result<T, DecodeError> one = decode_one(element);
-        if (!one)
+        if (!one) {
             return fail(std::move(one.error()));
+        }
         out.push_back(std::move(*one));
     }
     return out;
@@ -150,8 +152,9 @@ template <typename Decode>
 auto parse_and_decode(std::string_view text, Decode&& decode)
     -> decltype(decode(std::declval<const Json&>())) {
     Result<Json, DecodeError> parsed = parse_strict(text);
-    if (!parsed)
+    if (!parsed) {
         return fail(std::move(parsed.error()));
+    }
     return decode(*parsed);
 }
 

@@ -44,8 +44,9 @@ Result<HttpResponse, ApiError> exchange(HttpRequest request, const CoreTimeouts&
     request.read_body_on_success_only = true;
     request.skip_body = body == Body::Ignore;
     auto response = platform::send(request);
-    if (!response)
+    if (!response) {
         return fail(transport_error(response.error()));
+    }
     if (response->status < 200 || response->status > 299) {
         return fail(ApiError::api(std::string(prefix) + status_text(response->status)));
     }
@@ -81,19 +82,22 @@ auto fetch(const std::string& url, const CoreTimeouts& timeouts, std::string_vie
            Parse parse)
     -> Result<typename decltype(parse(std::string_view{}))::value_type, ApiError> {
     auto response = exchange(get(url), timeouts, prefix, Body::Read);
-    if (!response)
+    if (!response) {
         return fail(std::move(response.error()));
+    }
     auto decoded = parse(response->body);
-    if (!decoded)
+    if (!decoded) {
         return fail(undecodable(url));
+    }
     return std::move(*decoded);
 }
 
 Result<void, ApiError> status_only(HttpRequest request, const CoreTimeouts& timeouts,
                                    std::string_view prefix) {
     auto response = exchange(std::move(request), timeouts, prefix, Body::Ignore);
-    if (!response)
+    if (!response) {
         return fail(std::move(response.error()));
+    }
     return {};
 }
 

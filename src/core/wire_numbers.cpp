@@ -10,25 +10,30 @@ namespace {
 
 template <typename Float>
 std::string shortest_json(Float value) {
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         return "null";
+    }
     // The shortest digits that read back, from to_chars in scientific form:
     // "d.ddde-xx" means the value d.ddd times ten to the exponent.
     char buffer[64];
     auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    if (ec != std::errc{})
+    if (ec != std::errc{}) {
         return "null";
+    }
     std::string text(buffer, end);
     const bool negative = text.front() == '-';
-    if (negative)
+    if (negative) {
         text.erase(0, 1);
+    }
     const auto e = text.find('e');
     std::string digits = text.substr(0, e);
     digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     int exponent = 0;
     const char* exponent_text = text.c_str() + e + 1;
-    if (*exponent_text == '+') ++exponent_text;
+    if (*exponent_text == '+') {
+        ++exponent_text;
+    }
     std::from_chars(exponent_text, text.c_str() + text.size(), exponent);
 
     std::string out = negative ? "-" : "";
@@ -37,8 +42,9 @@ std::string shortest_json(Float value) {
     if (point > 16 || point <= -5) {
         // Far from 1: "1e21", "1.5e-7".
         out += digits.substr(0, 1);
-        if (count > 1)
+        if (count > 1) {
             out += "." + digits.substr(1);
+        }
         out += "e" + std::to_string(exponent);
     } else if (point <= 0) {
         out += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
@@ -61,15 +67,18 @@ std::string json_number(float value) {
 }
 
 std::string scientific_whole_mantissa(float value) {
-    if (std::isnan(value))
+    if (std::isnan(value)) {
         return "NaN";
-    if (std::isinf(value))
+    }
+    if (std::isinf(value)) {
         return value > 0 ? "inf" : "-inf";
+    }
     char buffer[64];
     auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 0);
-    if (ec != std::errc{})
+    if (ec != std::errc{}) {
         return "NaN";
+    }
     // to_chars writes "3e-04"; the exponent is wanted without sign padding.
     std::string text(buffer, end);
     auto e = text.find('e');

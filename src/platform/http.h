@@ -54,8 +54,9 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request);
 // A failure phrase naming the request: "{phrase} for url ({url})", or the
 // phrase alone when the URL is empty (it could not be parsed).
 inline std::string with_url(std::string phrase, const std::string& url) {
-    if (!url.empty())
+    if (!url.empty()) {
         phrase += " for url (" + url + ")";
+    }
     return phrase;
 }
 

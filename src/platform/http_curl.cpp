@@ -65,13 +65,15 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
     std::string_view line(data, length);
-    if (line != "\r\n" && line != "\n")
+    if (line != "\r\n" && line != "\n") {
         return length;
+    }
     // A blank line ends a head; a 1xx head is followed by the final one.
     long code = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
-    if (code >= 100 && code < 200)
+    if (code >= 100 && code < 200) {
         return length;
+    }
     t->status = static_cast<int>(code);
     t->head_done = true;
     t->head_done_at = SteadyClock::now();
@@ -101,8 +103,9 @@ HttpError error(HttpError::Kind kind, const std::string& url, std::string detail
 // Parses the URL strictly: a scheme is required and nothing is guessed.
 Result<UrlHandle, HttpError> parse_url(const std::string& text) {
     UrlHandle url(curl_url());
-    if (!url)
+    if (!url) {
         return fail(error(HttpError::Kind::InvalidUrl, "", "out of memory"));
+    }
     CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
     if (rc != CURLUE_OK) {
         return fail(error(HttpError::Kind::InvalidUrl, "", curl_url_strerror(rc)));
@@ -121,8 +124,9 @@ Result<UrlHandle, HttpError> parse_url(const std::string& text) {
 
 std::string url_text(CURLU* url) {
     char* raw = nullptr;
-    if (curl_url_get(url, CURLUPART_URL, &raw, 0) != CURLUE_OK)
+    if (curl_url_get(url, CURLUPART_URL, &raw, 0) != CURLUE_OK) {
         return {};
+    }
     std::unique_ptr<char, CurlStringDeleter> owned(raw);
     return owned.get();
 }
@@ -149,8 +153,9 @@ HeaderList header_list(const HttpRequest& request) {
         bool has_type = std::any_of(
             request.headers.begin(), request.headers.end(),
             [](const auto& h) { return curl_strequal(h.first.c_str(), "Content-Type") != 0; });
-        if (!has_type)
+        if (!has_type) {
             add_header("Content-Type:");
+        }
         add_header("Expect:");
     }
     return headers;
@@ -169,8 +174,9 @@ void configure(CURL* e, CURLU* url, Transfer& t, const curl_slist* headers) {
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(std::max<std::int64_t>(request.head_timeout.count(), 1)));
-    if (!request.ca_file.empty())
+    if (!request.ca_file.empty()) {
         curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
+    }
     if (request.method == "POST") {
         static const std::string kEmpty;
         const std::string& body = request.body ? *request.body : kEmpty;
@@ -195,11 +201,13 @@ std::optional<CURLcode> finished(CURLM* multi, int running) {
     std::optional<CURLcode> result;
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-        if (msg->msg == CURLMSG_DONE)
+        if (msg->msg == CURLMSG_DONE) {
             result = msg->data.result;
+        }
     }
-    if (!result && running == 0)
+    if (!result && running == 0) {
         result = CURLE_OK;
+    }
     return result;
 }
 
@@ -242,8 +250,9 @@ Result<HttpResponse, HttpError> classify(const Driven& driven, Transfer& t,
     if (driven.body_timed_out) {
         return fail(error(HttpError::Kind::BodyTimeout, shown_url, "body not complete in time"));
     }
-    if (t.stopped_after_head)
+    if (t.stopped_after_head) {
         return HttpResponse{t.status, {}};
+    }
     if (t.body_too_long) {
         return fail(error(HttpError::Kind::BodyTooLong, shown_url, "body longer than allowed"));
     }
@@ -266,8 +275,9 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     global_init();
 
     auto parsed = parse_url(request.url);
-    if (!parsed)
+    if (!parsed) {
         return fail(parsed.error());
+    }
     UrlHandle url = std::move(*parsed);
     const std::string shown_url = url_text(url.get());
 

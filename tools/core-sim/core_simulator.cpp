@@ -282,11 +282,11 @@ struct CoreSimulator::Impl {
                    }));
 
         // Logged as each answer is about to be written.
-        server.set_post_routing_handler([this](const httplib::Request& req,
-                                               httplib::Response& res) {
-            if (options.log)
-                options.log(req.method + " " + req.path + " -> " + std::to_string(res.status));
-        });
+        server.set_post_routing_handler(
+            [this](const httplib::Request& req, httplib::Response& res) {
+                if (options.log)
+                    options.log(req.method + " " + req.path + " -> " + std::to_string(res.status));
+            });
     }
 
     static constexpr std::array<std::string_view, 6> kTrainingFields{
