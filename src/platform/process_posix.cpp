@@ -14,6 +14,7 @@
 
 #include "platform/process.h"
 #include "platform/reap_posix.h"
+#include "platform/tool_read.h"
 #include "platform/utf8.h"
 
 extern char** environ;
@@ -74,8 +75,6 @@ int milliseconds_until(SteadyClock::time_point deadline) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
     return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 60'000));
 }
-
-enum class ReadEnd { Ended, TimedOut, TooLong, Failed };
 
 // Reads the pipe until end of file, the deadline or one byte past `limit`.
 ReadEnd read_all(int fd, SteadyClock::time_point deadline, std::size_t limit, std::string& out) {
@@ -222,16 +221,7 @@ Result<std::string, ToolFailure> run_tool(const std::string& program,
     int status = 0;
     if (read != ReadEnd::Ended || !wait_exit(pid, deadline, status)) {
         kill_and_reap(pid, limits.killed_wait);
-        switch (read) {
-            case ReadEnd::TooLong:
-                return fail(ToolFailure::OutputTooLong);
-            case ReadEnd::Failed:
-                return fail(ToolFailure::Failed);
-            case ReadEnd::Ended:
-            case ReadEnd::TimedOut:
-                break;
-        }
-        return fail(ToolFailure::TimedOut);
+        return fail(failure_of_stopped_tool(read));
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return fail(ToolFailure::Failed);

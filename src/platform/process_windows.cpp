@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/process.h"
+#include "platform/tool_read.h"
 #include "platform/utf16.h"
 #include "platform/utf8.h"
 
@@ -110,8 +111,6 @@ bool make_output_pipe(Handle& read_end, Handle& write_end) {
     write_end = std::move(client);
     return true;
 }
-
-enum class ReadEnd { Ended, TimedOut, TooLong, Failed };
 
 // Reads the pipe until the writer closes it, the deadline passes or one byte
 // more than `limit` has come.
@@ -223,16 +222,7 @@ Result<std::string, ToolFailure> run_tool(const std::string& program,
         // closing the handle leaves nothing behind when it ends later.
         WaitForSingleObject(process.get(),
                             milliseconds_until(SteadyClock::now() + limits.killed_wait));
-        switch (read) {
-            case ReadEnd::TooLong:
-                return fail(ToolFailure::OutputTooLong);
-            case ReadEnd::Failed:
-                return fail(ToolFailure::Failed);
-            case ReadEnd::Ended:
-            case ReadEnd::TimedOut:
-                break;
-        }
-        return fail(ToolFailure::TimedOut);
+        return fail(failure_of_stopped_tool(read));
     }
     DWORD exit_code = 1;
     if (GetExitCodeProcess(process.get(), &exit_code) == FALSE || exit_code != 0) {
