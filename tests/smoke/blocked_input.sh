@@ -7,6 +7,7 @@
 # made while the window is free switches tabs, and the refreshes stop.
 #   blocked_input.sh path/to/korvendale
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/find_window.sh"
 program="$1"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run inside scripts/test-session.sh"; exit 1; }
 
@@ -28,14 +29,7 @@ ends() { [ -f "$work/ends" ] && wc -l <"$work/ends" || echo 0; }
 APPDATA="$work" NO_COLOR=1 PATH="$work/bin" "$program" >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 
-window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --all --pid "$pid" --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "program exited early:"; cat "$work/err.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window appeared"; exit 1; }
+window="$(wait_for_window "$pid" "$work/err.log")"
 
 # The first frame's refresh is running once the tool has noted its start.
 for _ in $(seq 100); do

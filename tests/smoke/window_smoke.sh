@@ -6,6 +6,7 @@
 # runs this on a display of another scale with the sizes for it in
 # KV_SMOKE_SIZE (WIDTHxHEIGHT) and KV_SMOKE_MIN_SIZE.
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/find_window.sh"
 program="$1"
 shot="${2:-}"
 size="${KV_SMOKE_SIZE:-1200x800}"
@@ -18,15 +19,7 @@ trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "
 APPDATA="$work" NO_COLOR=1 "$program" >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 
-window=""
-for _ in $(seq 100); do
-  # Its own window: another test may show one of the same title meanwhile.
-  window="$(xdotool search --all --pid "$pid" --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1 || true)"
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || { echo "program exited early:"; cat "$work/err.log"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window titled 'Korvendale - AI Gateway' appeared"; exit 1; }
+window="$(wait_for_window "$pid" "$work/err.log")"
 
 geometry="$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
 [ "$geometry" = "$size" ] || { echo "window is $geometry, expected $size"; exit 1; }
