@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_reader.h"
+#include "support/default_settings_file.h"
 
 namespace kv {
 namespace {
@@ -10,16 +11,7 @@ namespace {
 TEST(ConfigWriter, DefaultRecordGivesTheFixedLayout) {
     AppConfig config;
     config.selected_tab = "Settings";
-    EXPECT_EQ(write_config_text(config),
-              "{\n"
-              "  \"core_url\": \"http://127.0.0.1:7799\",\n"
-              "  \"site_url\": \"https://korvendale.ai\",\n"
-              "  \"models_dir\": \"./models\",\n"
-              "  \"hf_token\": null,\n"
-              "  \"launch_mode\": \"local\",\n"
-              "  \"selected_tab\": \"Settings\",\n"
-              "  \"dark_theme\": true\n"
-              "}");
+    EXPECT_EQ(write_config_text(config), test::kDefaultSettingsFile);
 }
 
 TEST(ConfigWriter, TokenIsNullAndEveryMemberIsWritten) {

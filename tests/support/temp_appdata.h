@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "support/default_settings_file.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -52,17 +53,5 @@ class TempAppData {
     TempDir dir_{"kv-config"};
     ScopedEnv env_{"APPDATA", dir_.path().string()};
 };
-
-// The file written for the default record after a save from the Settings tab.
-inline const std::string kDefaultSettingsFile =
-    "{\n"
-    "  \"core_url\": \"http://127.0.0.1:7799\",\n"
-    "  \"site_url\": \"https://korvendale.ai\",\n"
-    "  \"models_dir\": \"./models\",\n"
-    "  \"hf_token\": null,\n"
-    "  \"launch_mode\": \"local\",\n"
-    "  \"selected_tab\": \"Settings\",\n"
-    "  \"dark_theme\": true\n"
-    "}";
 
 }  // namespace kv::test
