@@ -141,18 +141,22 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
 
     // The window appears once the configuration (and the token) is loaded.
     std::string window;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
+    int status = 0;
+    bool exited = false;
+    for (int i = 0; i < 300 && window.empty() && !exited; ++i) {
         // Its own window: other tests may show one of the same title meanwhile.
         window = command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
                                 " --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1");
-        if (window.empty())
+        if (window.empty()) {
+            // A program that ended has no window to wait for.
+            exited = ::waitpid(pid, &status, WNOHANG) == pid;
             std::this_thread::sleep_for(100ms);
+        }
     }
     ASSERT_FALSE(window.empty()) << read_file(err_file);
     // A few frames of the Settings tab with the token in its masked field.
     std::this_thread::sleep_for(500ms);
     ASSERT_EQ(std::system((close_window + " " + window).c_str()), 0);
-    int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(err_file);
 
