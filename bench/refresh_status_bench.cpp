@@ -33,11 +33,11 @@ void write_tool(const fs::path& bin, const std::string& name, const std::string&
 // `root`, and prints the median and the mean.
 void measure(const char* what, const fs::path& bin, const fs::path& root, int rounds) {
     ::setenv("PATH", bin.c_str(), 1);
-    kv::StatusState state;
+    kv::app::StatusState state;
     std::vector<double> costs;
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        kv::refresh_status(
+        kv::app::refresh_status(
             state, [&] { return kv::probe::take_system_status(root); },
             [] { return kv::Clock::now(); });
         costs.push_back(Seconds(std::chrono::steady_clock::now() - start).count() * 1000.0);

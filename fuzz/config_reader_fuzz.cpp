@@ -15,14 +15,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    auto config = read_config_text(text);
+    auto config = config::read_config_text(text);
     if (!config)
         return 0;
     config->hf_token.reset();
-    const std::string written = write_config_text(*config);
-    const auto again = read_config_text(written);
+    const std::string written = config::write_config_text(*config);
+    const auto again = config::read_config_text(written);
     KV_FUZZ_CHECK(again.has_value());
     KV_FUZZ_CHECK(*again == *config);
-    KV_FUZZ_CHECK(write_config_text(*again) == written);
+    KV_FUZZ_CHECK(config::write_config_text(*again) == written);
     return 0;
 }

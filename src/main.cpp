@@ -47,9 +47,9 @@ std::string glfw_error_text() {
 // reports a click is always followed by frames that show its outcome.
 int g_input_events = 0;
 // Drops the clicks and keys that queued up while a frame was blocked.
-kv::InputGate g_input_gate;
+kv::app::InputGate g_input_gate;
 
-bool admit(kv::InputEvent event) {
+bool admit(kv::app::InputEvent event) {
     if (!g_input_gate.admits(event)) {
         return false;
     }
@@ -62,35 +62,36 @@ bool admit(kv::InputEvent event) {
 // pointer's position itself at every frame.
 void route_input_events(GLFWwindow* window) {
     glfwSetCursorPosCallback(
-        window, [](GLFWwindow*, double, double) { admit(kv::InputEvent::PointerMove); });
+        window, [](GLFWwindow*, double, double) { admit(kv::app::InputEvent::PointerMove); });
     glfwSetMouseButtonCallback(window, [](GLFWwindow* w, int button, int action, int mods) {
-        if (admit(action == GLFW_PRESS ? kv::InputEvent::PointerPress
-                                       : kv::InputEvent::PointerRelease)) {
+        if (admit(action == GLFW_PRESS ? kv::app::InputEvent::PointerPress
+                                       : kv::app::InputEvent::PointerRelease)) {
             ImGui_ImplGlfw_MouseButtonCallback(w, button, action, mods);
         }
     });
     glfwSetScrollCallback(window, [](GLFWwindow* w, double x, double y) {
-        if (admit(kv::InputEvent::Scroll)) {
+        if (admit(kv::app::InputEvent::Scroll)) {
             ImGui_ImplGlfw_ScrollCallback(w, x, y);
         }
     });
     glfwSetKeyCallback(window, [](GLFWwindow* w, int key, int scancode, int action, int mods) {
-        if (admit(action == GLFW_RELEASE ? kv::InputEvent::KeyRelease : kv::InputEvent::KeyPress)) {
+        if (admit(action == GLFW_RELEASE ? kv::app::InputEvent::KeyRelease
+                                         : kv::app::InputEvent::KeyPress)) {
             ImGui_ImplGlfw_KeyCallback(w, key, scancode, action, mods);
         }
     });
     glfwSetCharCallback(window, [](GLFWwindow* w, unsigned int c) {
-        if (admit(kv::InputEvent::Text)) {
+        if (admit(kv::app::InputEvent::Text)) {
             ImGui_ImplGlfw_CharCallback(w, c);
         }
     });
     glfwSetWindowFocusCallback(window, [](GLFWwindow* w, int focused) {
-        if (admit(kv::InputEvent::WindowFocus)) {
+        if (admit(kv::app::InputEvent::WindowFocus)) {
             ImGui_ImplGlfw_WindowFocusCallback(w, focused);
         }
     });
     glfwSetCursorEnterCallback(window, [](GLFWwindow* w, int entered) {
-        if (admit(kv::InputEvent::PointerEnter)) {
+        if (admit(kv::app::InputEvent::PointerEnter)) {
             ImGui_ImplGlfw_CursorEnterCallback(w, entered);
         }
     });
@@ -185,7 +186,7 @@ std::optional<std::string> run() {
     ImGui_ImplOpenGL3_Init("#version 130");
 
     {
-        kv::GatewayApp app;
+        kv::app::GatewayApp app;
         // The window's size in points as of the last frame drawn.
         kv::ui::Extent points = kSize;
         int frames_left = kFramesPerEvent;

@@ -2,7 +2,7 @@
 
 #include "app/request_outcome.h"
 
-namespace kv {
+namespace kv::app {
 
 void refresh_adapters(AdaptersState& state, core::CoreTimeouts timeouts) {
     const core::CoreClient client(state.core_url, timeouts);
@@ -19,4 +19,4 @@ void toggle_adapter(AdaptersState& state, std::string_view name, bool loaded,
         "", state.error, [&] { refresh_adapters(state, timeouts); });
 }
 
-}  // namespace kv
+}  // namespace kv::app

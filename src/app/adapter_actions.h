@@ -6,7 +6,7 @@
 #include "app/adapters_state.h"
 #include "core/core_client.h"
 
-namespace kv {
+namespace kv::app {
 
 // Replaces `adapters` and clears `error`, or sets `error` and keeps the list.
 void refresh_adapters(AdaptersState& state, core::CoreTimeouts timeouts = {});
@@ -16,4 +16,4 @@ void refresh_adapters(AdaptersState& state, core::CoreTimeouts timeouts = {});
 void toggle_adapter(AdaptersState& state, std::string_view name, bool loaded,
                     core::CoreTimeouts timeouts = {});
 
-}  // namespace kv
+}  // namespace kv::app

@@ -6,7 +6,7 @@
 
 #include "core/records.h"
 
-namespace kv {
+namespace kv::app {
 
 struct AdaptersState {
     std::vector<core::LoRAAdapter> adapters;
@@ -15,4 +15,4 @@ struct AdaptersState {
     std::string core_url;
 };
 
-}  // namespace kv
+}  // namespace kv::app

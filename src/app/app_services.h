@@ -7,7 +7,7 @@
 #include "common/clock.h"
 #include "hub/hub_endpoint.h"
 
-namespace kv {
+namespace kv::app {
 
 struct StatusState;
 
@@ -22,4 +22,4 @@ struct AppServices {
     static AppServices system();
 };
 
-}  // namespace kv
+}  // namespace kv::app

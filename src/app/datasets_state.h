@@ -6,7 +6,7 @@
 
 #include "hub/records.h"
 
-namespace kv {
+namespace kv::app {
 
 struct DatasetsState {
     std::string query;
@@ -14,4 +14,4 @@ struct DatasetsState {
     std::optional<std::string> hub_error;
 };
 
-}  // namespace kv
+}  // namespace kv::app

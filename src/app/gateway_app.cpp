@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-namespace kv {
+namespace kv::app {
 
 GatewayApp::GatewayApp(AppServices app_services)
-    : GatewayApp(AppConfig::load(), std::move(app_services)) {}
+    : GatewayApp(config::AppConfig::load(), std::move(app_services)) {}
 
-GatewayApp::GatewayApp(AppConfig loaded, AppServices app_services)
+GatewayApp::GatewayApp(config::AppConfig loaded, AppServices app_services)
     : config(std::move(loaded)), services(std::move(app_services)) {
     tab = tab_from_stored_name(config.selected_tab).value_or(Tab::Status);
     status_state.core_url = config.core_url;
@@ -45,4 +45,4 @@ void GatewayApp::auto_refresh_status() {
     last_auto_refresh_took = services.now() - now;
 }
 
-}  // namespace kv
+}  // namespace kv::app

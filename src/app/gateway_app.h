@@ -15,12 +15,12 @@
 #include "app/training_state.h"
 #include "config/app_config.h"
 
-namespace kv {
+namespace kv::app {
 
 inline constexpr std::chrono::seconds kAutoRefreshInterval{5};
 
 struct GatewayApp {
-    AppConfig config;
+    config::AppConfig config;
     Tab tab = Tab::Status;
     std::optional<Instant> last_auto_refresh;
     // How long the last automatic refresh held the frame.
@@ -36,7 +36,7 @@ struct GatewayApp {
     // Loads the configuration and builds every tab state from it.
     explicit GatewayApp(AppServices services = AppServices::system());
     // Builds the states from a configuration already loaded.
-    GatewayApp(AppConfig config, AppServices services);
+    GatewayApp(config::AppConfig config, AppServices services);
 
     // A click on a tab-row button.
     void select_tab(Tab selected);
@@ -49,4 +49,4 @@ struct GatewayApp {
     void auto_refresh_status();
 };
 
-}  // namespace kv
+}  // namespace kv::app

@@ -1,6 +1,6 @@
 #include "app/input_gate.h"
 
-namespace kv {
+namespace kv::app {
 
 InputGate::InputGate(Clock::duration blocked_after) : blocked_after_(blocked_after) {}
 
@@ -35,4 +35,4 @@ void InputGate::events_polled() {
     dropping_ = false;
 }
 
-}  // namespace kv
+}  // namespace kv::app

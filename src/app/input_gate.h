@@ -9,7 +9,7 @@
 
 #include "common/clock.h"
 
-namespace kv {
+namespace kv::app {
 
 // An update that takes longer than this was blocked; drawing alone takes a
 // few milliseconds.
@@ -50,4 +50,4 @@ class InputGate {
     bool dropping_ = false;
 };
 
-}  // namespace kv
+}  // namespace kv::app

@@ -2,7 +2,7 @@
 
 #include "app/request_outcome.h"
 
-namespace kv {
+namespace kv::app {
 
 void refresh_local_models(ModelsState& state, core::CoreTimeouts timeouts) {
     const core::CoreClient client(state.core_url, timeouts);
@@ -18,4 +18,4 @@ void request_download(ModelsState& state, std::string_view model_id, core::CoreT
         "Download failed: ", state.local_error, [&] { refresh_local_models(state, timeouts); });
 }
 
-}  // namespace kv
+}  // namespace kv::app

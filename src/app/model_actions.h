@@ -7,7 +7,7 @@
 #include "app/models_state.h"
 #include "core/core_client.h"
 
-namespace kv {
+namespace kv::app {
 
 // Replaces `local_models` and clears `local_error`, or sets `local_error` and
 // keeps the list.
@@ -18,4 +18,4 @@ void refresh_local_models(ModelsState& state, core::CoreTimeouts timeouts = {});
 void request_download(ModelsState& state, std::string_view model_id,
                       core::CoreTimeouts timeouts = {});
 
-}  // namespace kv
+}  // namespace kv::app

@@ -7,7 +7,7 @@
 #include "core/records.h"
 #include "hub/records.h"
 
-namespace kv {
+namespace kv::app {
 
 struct ModelsState {
     std::string query;
@@ -18,4 +18,4 @@ struct ModelsState {
     std::string core_url;
 };
 
-}  // namespace kv
+}  // namespace kv::app

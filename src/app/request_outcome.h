@@ -9,7 +9,7 @@
 #include "common/api_error.h"
 #include "common/result.h"
 
-namespace kv {
+namespace kv::app {
 
 // A list answer: the new list replaces the old one and clears `error`, or the
 // error's display text is stored and the list stays.
@@ -37,4 +37,4 @@ void post_then_refresh(Post&& post, std::string_view prefix, std::optional<std::
     std::forward<Refresh>(refresh)();
 }
 
-}  // namespace kv
+}  // namespace kv::app

@@ -4,7 +4,7 @@
 
 #include "hub/hub_client.h"
 
-namespace kv {
+namespace kv::app {
 namespace {
 
 // The one shape of both searches: nothing for an empty query; on success the
@@ -35,4 +35,4 @@ void run_dataset_search(DatasetsState& state, const hub::HubEndpoint& endpoint) 
     run_search(state, endpoint, &hub::HubClient::search_datasets);
 }
 
-}  // namespace kv
+}  // namespace kv::app

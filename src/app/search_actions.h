@@ -7,10 +7,10 @@
 #include "app/models_state.h"
 #include "hub/hub_endpoint.h"
 
-namespace kv {
+namespace kv::app {
 
 // Does nothing for an empty query; a query of blanks is searched.
 void run_model_search(ModelsState& state, const hub::HubEndpoint& endpoint);
 void run_dataset_search(DatasetsState& state, const hub::HubEndpoint& endpoint);
 
-}  // namespace kv
+}  // namespace kv::app

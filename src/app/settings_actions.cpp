@@ -1,8 +1,8 @@
 #include "app/settings_actions.h"
 
-namespace kv {
+namespace kv::app {
 
-void save_settings(SettingsState& state, AppConfig& config) {
+void save_settings(SettingsState& state, config::AppConfig& config) {
     config.core_url = state.core_url;
     config.site_url = state.site_url;
     config.models_dir = state.models_dir;
@@ -10,7 +10,7 @@ void save_settings(SettingsState& state, AppConfig& config) {
         state.hf_token.empty() ? std::nullopt : std::optional<std::string>(state.hf_token);
     config.launch_mode = state.launch_mode;
 
-    if (auto saved = AppConfig::save(config)) {
+    if (auto saved = config::AppConfig::save(config)) {
         state.saved = true;
         state.message.reset();
     } else {
@@ -19,4 +19,4 @@ void save_settings(SettingsState& state, AppConfig& config) {
     }
 }
 
-}  // namespace kv
+}  // namespace kv::app

@@ -5,7 +5,7 @@
 
 #include "config/app_config.h"
 
-namespace kv {
+namespace kv::app {
 
 // Edit buffers of the Settings tab, filled once at start.
 struct SettingsState {
@@ -15,7 +15,7 @@ struct SettingsState {
     std::string hf_token;
     std::optional<std::string> message;  // display text of the last failed save
     bool saved = false;
-    LaunchMode launch_mode = LaunchMode::Local;
+    config::LaunchMode launch_mode = config::LaunchMode::Local;
 };
 
-}  // namespace kv
+}  // namespace kv::app

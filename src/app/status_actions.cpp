@@ -2,7 +2,7 @@
 
 #include "probe/system_snapshot.h"
 
-namespace kv {
+namespace kv::app {
 
 void refresh_status(StatusState& state, const std::function<probe::SystemStatus()>& take_snapshot,
                     const std::function<Instant()>& now) {
@@ -16,4 +16,4 @@ void refresh_status(StatusState& state, probe::ToolRunner& tools) {
         [] { return Clock::now(); });
 }
 
-}  // namespace kv
+}  // namespace kv::app

@@ -8,7 +8,7 @@
 #include "probe/system_status.h"
 #include "probe/tool_runner.h"
 
-namespace kv {
+namespace kv::app {
 
 // Stores the snapshot `take_snapshot` gives, replacing the old one whole, then
 // sets last_refresh to `now()` as it is when the snapshot is stored.
@@ -19,4 +19,4 @@ void refresh_status(StatusState& state, const std::function<probe::SystemStatus(
 // with its tools run by `tools`, timed by the monotonic clock.
 void refresh_status(StatusState& state, probe::ToolRunner& tools);
 
-}  // namespace kv
+}  // namespace kv::app

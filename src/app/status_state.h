@@ -6,7 +6,7 @@
 #include "common/clock.h"
 #include "probe/system_status.h"
 
-namespace kv {
+namespace kv::app {
 
 struct StatusState {
     std::optional<probe::SystemStatus> status;
@@ -14,4 +14,4 @@ struct StatusState {
     std::optional<Instant> last_refresh;  // when the last refresh finished
 };
 
-}  // namespace kv
+}  // namespace kv::app

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace kv {
+namespace kv::app {
 
 // The seven tabs, in the order of the tab row.
 enum class Tab { Status, Models, Datasets, Training, Adapters, Settings, Cloud };
@@ -39,4 +39,4 @@ constexpr const TabInfo& tab_info(Tab tab) {
     return kTabs[static_cast<std::size_t>(tab)];
 }
 
-}  // namespace kv
+}  // namespace kv::app

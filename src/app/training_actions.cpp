@@ -4,7 +4,7 @@
 
 #include "core/wire_numbers.h"
 
-namespace kv {
+namespace kv::app {
 
 void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
     const core::TrainingRequest request{
@@ -41,4 +41,4 @@ void refresh_training_status(TrainingState& state, core::CoreTimeouts timeouts) 
     state.status = std::move(*status);
 }
 
-}  // namespace kv
+}  // namespace kv::app

@@ -4,7 +4,7 @@
 #include "app/training_state.h"
 #include "core/core_client.h"
 
-namespace kv {
+namespace kv::app {
 
 // Starts a run with the form's values. On success marks the run started, adds
 // a "🚀 Started: " line to the log and clears `error`; on failure sets `error`.
@@ -14,4 +14,4 @@ void request_training(TrainingState& state, core::CoreTimeouts timeouts = {});
 // or sets `error` and keeps the earlier status.
 void refresh_training_status(TrainingState& state, core::CoreTimeouts timeouts = {});
 
-}  // namespace kv
+}  // namespace kv::app

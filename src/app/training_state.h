@@ -7,7 +7,7 @@
 
 #include "core/records.h"
 
-namespace kv {
+namespace kv::app {
 
 struct TrainingState {
     std::string base_model = "TinyLlama-1.1B";
@@ -23,4 +23,4 @@ struct TrainingState {
     std::string core_url;
 };
 
-}  // namespace kv
+}  // namespace kv::app

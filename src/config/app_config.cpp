@@ -7,7 +7,7 @@
 #include "platform/credentials.h"
 #include "platform/files.h"
 
-namespace kv {
+namespace kv::config {
 namespace {
 
 // The one credential entry that holds the hub token.
@@ -52,4 +52,4 @@ Result<void, ApiError> AppConfig::save(const AppConfig& config) {
     return {};
 }
 
-}  // namespace kv
+}  // namespace kv::config

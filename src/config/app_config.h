@@ -9,7 +9,7 @@
 #include "common/api_error.h"
 #include "common/result.h"
 
-namespace kv {
+namespace kv::config {
 
 // Address of the operator's website; the Cloud tab opens this same address.
 inline constexpr std::string_view kSiteUrl = "https://korvendale.ai";
@@ -44,4 +44,4 @@ struct AppConfig {
 // {APPDATA or "."}/korvendale-desktop/config.json; creates the folder.
 std::filesystem::path config_path();
 
-}  // namespace kv
+}  // namespace kv::config

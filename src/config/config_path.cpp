@@ -4,7 +4,7 @@
 #include "config/app_config.h"
 #include "platform/environment.h"
 
-namespace kv {
+namespace kv::config {
 namespace {
 
 constexpr std::string_view kFolderName = "korvendale-desktop";
@@ -20,4 +20,4 @@ std::filesystem::path config_path() {
     return folder / kFileName;
 }
 
-}  // namespace kv
+}  // namespace kv::config

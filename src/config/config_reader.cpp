@@ -9,7 +9,7 @@
 
 #include "common/strict_json.h"
 
-namespace kv {
+namespace kv::config {
 namespace {
 
 using nlohmann::json;
@@ -252,4 +252,4 @@ std::optional<AppConfig> read_config_text(std::string_view text) {
     }
 }
 
-}  // namespace kv
+}  // namespace kv::config

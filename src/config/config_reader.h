@@ -6,7 +6,7 @@
 
 #include "config/app_config.h"
 
-namespace kv {
+namespace kv::config {
 
 // The record held by the text, or nullopt when the text breaks any rule of
 // the file: one JSON object with the five required keys, each of the seven
@@ -15,4 +15,4 @@ namespace kv {
 // The token is taken from the text as it stands (absent when missing or null).
 std::optional<AppConfig> read_config_text(std::string_view text);
 
-}  // namespace kv
+}  // namespace kv::config

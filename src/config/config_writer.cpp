@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kv {
+namespace kv::config {
 
 std::string write_config_text(const AppConfig& config) {
     // ordered_json keeps the members in insertion order.
@@ -19,4 +19,4 @@ std::string write_config_text(const AppConfig& config) {
     return object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-}  // namespace kv
+}  // namespace kv::config

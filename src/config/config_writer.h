@@ -5,10 +5,10 @@
 
 #include "config/app_config.h"
 
-namespace kv {
+namespace kv::config {
 
 // The file's text: one member per line in the record's order, indented by two
 // spaces, the token always null, no line break after the closing brace.
 std::string write_config_text(const AppConfig& config);
 
-}  // namespace kv
+}  // namespace kv::config

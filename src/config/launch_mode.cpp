@@ -1,6 +1,6 @@
 #include "config/app_config.h"
 
-namespace kv {
+namespace kv::config {
 
 std::string_view stored_name(LaunchMode mode) {
     switch (mode) {
@@ -23,4 +23,4 @@ std::optional<LaunchMode> launch_mode_from_stored(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace kv
+}  // namespace kv::config

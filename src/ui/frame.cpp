@@ -19,9 +19,9 @@ constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoDecoration | ImGuiWi
                                          ImGuiWindowFlags_NoSavedSettings |
                                          ImGuiWindowFlags_NoBringToFrontOnFocus;
 
-void draw_tab_row(GatewayApp& app) {
+void draw_tab_row(app::GatewayApp& app) {
     Row row;
-    for (const TabInfo& info : kTabs) {
+    for (const app::TabInfo& info : app::kTabs) {
         const bool current = info.tab == app.tab;
         if (filled_button(info.label,
                           current ? std::optional<Color>(kSelectedTabFill) : std::nullopt)) {
@@ -30,27 +30,27 @@ void draw_tab_row(GatewayApp& app) {
     }
 }
 
-void draw_body(GatewayApp& app) {
+void draw_body(app::GatewayApp& app) {
     switch (app.tab) {
-        case Tab::Status:
+        case app::Tab::Status:
             draw_status_tab(app.status_state, app.services);
             break;
-        case Tab::Models:
+        case app::Tab::Models:
             draw_models_tab(app.models_state, app.services);
             break;
-        case Tab::Datasets:
+        case app::Tab::Datasets:
             draw_datasets_tab(app.datasets_state, app.services);
             break;
-        case Tab::Training:
+        case app::Tab::Training:
             draw_training_tab(app.training_state);
             break;
-        case Tab::Adapters:
+        case app::Tab::Adapters:
             draw_adapters_tab(app.adapters_state);
             break;
-        case Tab::Settings:
+        case app::Tab::Settings:
             draw_settings_tab(app.settings_state, app.config);
             break;
-        case Tab::Cloud:
+        case app::Tab::Cloud:
             draw_cloud_tab();
             break;
     }
@@ -58,7 +58,7 @@ void draw_body(GatewayApp& app) {
 
 }  // namespace
 
-void draw_frame(GatewayApp& app) {
+void draw_frame(app::GatewayApp& app) {
     begin_keyboard_frame();
     // The colours only: the sizes stay as the display scale set them.
     ImGui::StyleColorsDark();

@@ -6,6 +6,6 @@ namespace kv::ui {
 
 // One frame of the application: style, automatic status refresh, tab row and
 // the current tab's body. Call between ImGui::NewFrame and ImGui::Render.
-void draw_frame(GatewayApp& app);
+void draw_frame(app::GatewayApp& app);
 
 }  // namespace kv::ui

@@ -73,17 +73,17 @@ TEST_F(AppConfigFile, ALockedEntryIsNotMistakenForNone) {
             << "no entry is still no entry";
         EXPECT_TRUE(platform::delete_credential(kService, "other account"));
 
-        AppConfig config = AppConfig::load();
+        config::AppConfig config = config::AppConfig::load();
         EXPECT_EQ(config.core_url, "c");
         EXPECT_EQ(config.hf_token, std::nullopt) << "the file's older token stays out";
         const std::string file_before = appdata.read();
 
-        const auto removed = AppConfig::save(config);
+        const auto removed = config::AppConfig::save(config);
         ASSERT_FALSE(removed) << "reported as saved while the entry stays";
         EXPECT_EQ(removed.error().display(),
                   "API error: the keyring that holds the entry is locked");
         config.hf_token = "replacement";
-        const auto replaced = AppConfig::save(config);
+        const auto replaced = config::AppConfig::save(config);
         ASSERT_FALSE(replaced);
         EXPECT_EQ(replaced.error().display().rfind("API error: ", 0), 0u);
         EXPECT_EQ(appdata.read(), file_before) << "a failed save writes no file";
@@ -91,12 +91,12 @@ TEST_F(AppConfigFile, ALockedEntryIsNotMistakenForNone) {
     }
     EXPECT_EQ(platform::read_credential(kService, kAccount), "kept");
     // Once unlocked, removing works again.
-    ASSERT_TRUE(AppConfig::save(AppConfig{}));
+    ASSERT_TRUE(config::AppConfig::save(config::AppConfig{}));
     EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
 }
 
 TEST_F(AppConfigFile, NoFileGivesDefaultsAndWritesNothing) {
-    EXPECT_EQ(AppConfig::load(), AppConfig{});
+    EXPECT_EQ(config::AppConfig::load(), config::AppConfig{});
     EXPECT_TRUE(fs::is_directory(appdata.folder()));
     EXPECT_TRUE(appdata.folder_entries().empty());
 }
@@ -104,48 +104,48 @@ TEST_F(AppConfigFile, NoFileGivesDefaultsAndWritesNothing) {
 TEST_F(AppConfigFile, RejectedFileGivesDefaultsAndStaysUntouched) {
     const std::string broken = R"({"core_url": "c", "site_url": "s", "models_dir": "m"})";
     appdata.write(broken);
-    EXPECT_EQ(AppConfig::load(), AppConfig{});
+    EXPECT_EQ(config::AppConfig::load(), config::AppConfig{});
     EXPECT_EQ(appdata.read(), broken);
 
     fs::remove(appdata.file());
     fs::create_directory(appdata.file());  // a folder where the file should be
-    EXPECT_EQ(AppConfig::load(), AppConfig{});
+    EXPECT_EQ(config::AppConfig::load(), config::AppConfig{});
 }
 
 TEST_F(AppConfigFile, SaveRewritesInFixedOrderAndDropsOtherKeys) {
     appdata.write(R"({"selected_tab": "Adapters", "extra": [1, 2], "launch_mode": "mixed",)"
                   R"( "models_dir": "/m", "site_url": "s", "core_url": "c"} )");
-    AppConfig config = AppConfig::load();
+    config::AppConfig config = config::AppConfig::load();
     EXPECT_EQ(config.selected_tab, "Adapters");
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
     EXPECT_EQ(appdata.read(),
               "{\n  \"core_url\": \"c\",\n  \"site_url\": \"s\",\n  \"models_dir\": \"/m\",\n"
               "  \"hf_token\": null,\n  \"launch_mode\": \"mixed\",\n"
               "  \"selected_tab\": \"Adapters\",\n  \"dark_theme\": true\n}");
-    EXPECT_EQ(AppConfig::load(), config);
+    EXPECT_EQ(config::AppConfig::load(), config);
     EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
 }
 
 TEST_F(AppConfigFile, TokenGoesToTheStoreNeverTheFile) {
-    AppConfig config;
+    config::AppConfig config;
     config.hf_token = "hf_secret_value";
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
     EXPECT_EQ(platform::read_credential(kService, kAccount), "hf_secret_value");
     EXPECT_EQ(appdata.read().find("hf_secret_value"), std::string::npos);
-    EXPECT_EQ(AppConfig::load().hf_token, "hf_secret_value");
+    EXPECT_EQ(config::AppConfig::load().hf_token, "hf_secret_value");
 
     config.hf_token.reset();
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
     EXPECT_EQ(platform::read_credential(kService, kAccount), std::nullopt);
-    EXPECT_EQ(AppConfig::load().hf_token, std::nullopt);
+    EXPECT_EQ(config::AppConfig::load().hf_token, std::nullopt);
 }
 
 TEST_F(AppConfigFile, TokenFromAnOlderFileMovesToTheStore) {
     appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
                   R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "from_file"})");
-    AppConfig config = AppConfig::load();
+    config::AppConfig config = config::AppConfig::load();
     EXPECT_EQ(config.hf_token, "from_file");
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
     EXPECT_EQ(platform::read_credential(kService, kAccount), "from_file");
     EXPECT_NE(appdata.read().find("\"hf_token\": null"), std::string::npos);
 }
@@ -154,16 +154,16 @@ TEST_F(AppConfigFile, StoredTokenWinsOverTheFile) {
     appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
                   R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "old"})");
     ASSERT_TRUE(platform::write_credential(kService, kAccount, "stored"));
-    EXPECT_EQ(AppConfig::load().hf_token, "stored");
+    EXPECT_EQ(config::AppConfig::load().hf_token, "stored");
     // The store also fills in a token when the file itself is rejected.
     appdata.write("not json");
-    EXPECT_EQ(AppConfig::load().hf_token, "stored");
+    EXPECT_EQ(config::AppConfig::load().hf_token, "stored");
 }
 
 TEST_F(AppConfigFile, ReadOnlyFileFailsWithTheSystemText) {
     appdata.write("previous");
     fs::permissions(appdata.file(), fs::perms::owner_read | fs::perms::group_read);
-    const auto saved = AppConfig::save(AppConfig{});
+    const auto saved = config::AppConfig::save(config::AppConfig{});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().display(), "API error: Permission denied");
     EXPECT_EQ(appdata.read(), "previous");
@@ -178,9 +178,9 @@ TEST_F(AppConfigFile, SaveKeepsALinkAndThePermissions) {
     fs::create_directories(appdata.folder());
     fs::create_symlink(real, appdata.file());
 
-    ASSERT_TRUE(AppConfig::save(AppConfig{}));
+    ASSERT_TRUE(config::AppConfig::save(config::AppConfig{}));
     EXPECT_TRUE(fs::is_symlink(appdata.file()));
-    EXPECT_EQ(appdata.read(), write_config_text(AppConfig{}));
+    EXPECT_EQ(appdata.read(), config::write_config_text(config::AppConfig{}));
     EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()),
               1)
@@ -191,7 +191,7 @@ TEST_F(AppConfigFile, MissingFolderFailsTheSave) {
     const fs::path blocker = appdata.root() / "plain file";
     std::ofstream(blocker) << "x";
     const test::ScopedEnv blocked("APPDATA", blocker.string());
-    const auto saved = AppConfig::save(AppConfig{});
+    const auto saved = config::AppConfig::save(config::AppConfig{});
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().display(), "API error: Not a directory");
 }
@@ -264,12 +264,12 @@ TEST_F(AppConfigFile, AFolderThatRefusesNewFilesStillTakesASaveInPlace) {
     fs::permissions(appdata.folder(), read_only_folder);
 
     EXPECT_EQ(save_as_unprivileged_user(appdata.root()), "saved");
-    EXPECT_EQ(appdata.read(), write_config_text(AppConfig{}));
+    EXPECT_EQ(appdata.read(), config::write_config_text(config::AppConfig{}));
     EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
 
     fs::permissions(appdata.file(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_EQ(save_as_unprivileged_user(appdata.root()), "API error: Permission denied");
-    EXPECT_EQ(appdata.read(), write_config_text(AppConfig{}));
+    EXPECT_EQ(appdata.read(), config::write_config_text(config::AppConfig{}));
 
     fs::permissions(appdata.folder(), fs::perms::owner_all, fs::perm_options::add);
     fs::remove(appdata.file());
@@ -281,9 +281,9 @@ TEST_F(AppConfigFile, AFolderThatRefusesNewFilesStillTakesASaveInPlace) {
 
 // A write cut short by the file-size limit must leave the old file whole.
 TEST_F(AppConfigFile, FailedWriteKeepsTheOldFile) {
-    AppConfig before;
+    config::AppConfig before;
     before.selected_tab = "Models";
-    ASSERT_TRUE(AppConfig::save(before));
+    ASSERT_TRUE(config::AppConfig::save(before));
     const std::string old_text = appdata.read();
 
     rlimit previous{};
@@ -292,16 +292,16 @@ TEST_F(AppConfigFile, FailedWriteKeepsTheOldFile) {
     small.rlim_cur = 64;
     auto old_handler = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    AppConfig after;
+    config::AppConfig after;
     after.models_dir = std::string(200, 'm');
-    const auto saved = AppConfig::save(after);
+    const auto saved = config::AppConfig::save(after);
     setrlimit(RLIMIT_FSIZE, &previous);
     signal(SIGXFSZ, old_handler);
 
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().display(), "API error: File too large");
     EXPECT_EQ(appdata.read(), old_text);
-    EXPECT_EQ(AppConfig::load(), before);
+    EXPECT_EQ(config::AppConfig::load(), before);
     EXPECT_EQ(appdata.folder_entries(), std::vector<std::string>{"config.json"});
 }
 

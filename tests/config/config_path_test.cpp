@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 TEST(ConfigPath, UnderAppDataWithTheFolderCreated) {
     test::TempAppData appdata;
     fs::remove_all(appdata.root());  // parents are created too
-    EXPECT_EQ(config_path(), appdata.root() / "korvendale-desktop" / "config.json");
+    EXPECT_EQ(config::config_path(), appdata.root() / "korvendale-desktop" / "config.json");
     EXPECT_TRUE(fs::is_directory(appdata.folder()));
     EXPECT_FALSE(fs::exists(appdata.file()));
 }
@@ -26,7 +26,7 @@ TEST(ConfigPath, CurrentFolderWhenAppDataIsUnsetOrNotUtf8) {
         fs::current_path(cwd);
         const test::ScopedEnv appdata(
             "APPDATA", value == nullptr ? std::nullopt : std::optional<std::string>(value));
-        EXPECT_EQ(config_path(), fs::path(".") / "korvendale-desktop" / "config.json");
+        EXPECT_EQ(config::config_path(), fs::path(".") / "korvendale-desktop" / "config.json");
         EXPECT_TRUE(fs::is_directory(cwd / "korvendale-desktop"));
         fs::current_path(previous);
     }
@@ -37,7 +37,7 @@ TEST(ConfigPath, FolderThatCannotBeCreatedIsIgnored) {
     const fs::path blocker = appdata.root() / "file";
     std::ofstream(blocker) << "x";
     const test::ScopedEnv blocked("APPDATA", blocker.string());
-    EXPECT_EQ(config_path(), blocker / "korvendale-desktop" / "config.json");
+    EXPECT_EQ(config::config_path(), blocker / "korvendale-desktop" / "config.json");
 }
 
 }  // namespace

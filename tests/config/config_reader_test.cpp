@@ -29,12 +29,12 @@ std::string nested_objects(int levels) {
 }
 
 TEST(ConfigReader, RequiredKeysAloneGiveNoTokenAndDarkTheme) {
-    const auto config = read_config_text(object_with(""));
+    const auto config = config::read_config_text(object_with(""));
     ASSERT_TRUE(config);
     EXPECT_EQ(config->core_url, "http://core:1");
     EXPECT_EQ(config->site_url, "https://site");
     EXPECT_EQ(config->models_dir, "/m");
-    EXPECT_EQ(config->launch_mode, LaunchMode::Cloud);
+    EXPECT_EQ(config->launch_mode, config::LaunchMode::Cloud);
     EXPECT_EQ(config->selected_tab, "Models");
     EXPECT_EQ(config->hf_token, std::nullopt);
     EXPECT_TRUE(config->dark_theme);
@@ -55,7 +55,7 @@ TEST(ConfigReader, OptionalMembersAndDecodedText) {
         {"dark theme false", object_with(R"(, "dark_theme": false)"), std::nullopt, false},
     };
     for (const auto& c : cases) {
-        const auto config = read_config_text(c.text);
+        const auto config = config::read_config_text(c.text);
         ASSERT_TRUE(config) << c.name;
         EXPECT_EQ(config->hf_token, c.token) << c.name;
         EXPECT_EQ(config->dark_theme, c.dark_theme) << c.name;
@@ -65,11 +65,12 @@ TEST(ConfigReader, OptionalMembersAndDecodedText) {
 TEST(ConfigReader, KeysInAnyOrderAndEveryLaunchMode) {
     const struct {
         const char* word;
-        LaunchMode mode;
-    } modes[] = {
-        {"local", LaunchMode::Local}, {"cloud", LaunchMode::Cloud}, {"mixed", LaunchMode::Mixed}};
+        config::LaunchMode mode;
+    } modes[] = {{"local", config::LaunchMode::Local},
+                 {"cloud", config::LaunchMode::Cloud},
+                 {"mixed", config::LaunchMode::Mixed}};
     for (const auto& m : modes) {
-        const auto config = read_config_text(
+        const auto config = config::read_config_text(
             std::string(R"({"dark_theme": false, "selected_tab": "any text at all", )") +
             R"("launch_mode": ")" + m.word +
             R"(", "hf_token": "t", "models_dir": "D:\\Modèles 模型", "site_url": "s",)"
@@ -105,7 +106,7 @@ TEST(ConfigReader, AcceptsTheseTexts) {
         {"127 levels of objects", nested_objects(127)},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(read_config_text(c.text)) << c.name << ": " << c.text.substr(0, 200);
+        EXPECT_TRUE(config::read_config_text(c.text)) << c.name << ": " << c.text.substr(0, 200);
     }
 }
 
@@ -188,7 +189,7 @@ TEST(ConfigReader, RejectsTheseTexts) {
         {"unterminated", "{" + kRequired},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(read_config_text(c.text)) << c.name;
+        EXPECT_FALSE(config::read_config_text(c.text)) << c.name;
     }
 }
 
@@ -205,10 +206,10 @@ TEST(ConfigReader, ReadingGoesOnAfterANumberBeyondDoubleRange) {
                std::string(more, ']') + std::string(arrays, ']') + ", " + kRequired + "}";
     };
 
-    const auto config = read_config_text(R"({"a": -1e999, "b": {"c": [2e400, {"d": 3e500}]},)"
-                                         R"( "e": )" +
-                                         deep_overflow + ", " + kRequired +
-                                         R"(, "hf_token": "after", "dark_theme": false})");
+    const auto config = config::read_config_text(
+        R"({"a": -1e999, "b": {"c": [2e400, {"d": 3e500}]},)"
+        R"( "e": )" +
+        deep_overflow + ", " + kRequired + R"(, "hf_token": "after", "dark_theme": false})");
     ASSERT_TRUE(config);
     EXPECT_EQ(config->core_url, "http://core:1");
     EXPECT_EQ(config->selected_tab, "Models");
@@ -219,19 +220,20 @@ TEST(ConfigReader, ReadingGoesOnAfterANumberBeyondDoubleRange) {
     for (int i = 0; i < 20000; ++i) {
         many += i == 0 ? "1e999" : ",{\"k\": [1e999]}";
     }
-    EXPECT_TRUE(read_config_text(many + "], " + kRequired + "}")) << "many such numbers";
+    EXPECT_TRUE(config::read_config_text(many + "], " + kRequired + "}")) << "many such numbers";
 
-    EXPECT_TRUE(read_config_text(skipped_then(100, 27)));
-    EXPECT_FALSE(read_config_text(skipped_then(100, 28))) << "128 levels after the number";
-    EXPECT_FALSE(read_config_text(object_with(R"(, "x": 1e400, "core_url": "again")")))
+    EXPECT_TRUE(config::read_config_text(skipped_then(100, 27)));
+    EXPECT_FALSE(config::read_config_text(skipped_then(100, 28))) << "128 levels after the number";
+    EXPECT_FALSE(config::read_config_text(object_with(R"(, "x": 1e400, "core_url": "again")")))
         << "a key given twice, the second after the number";
-    EXPECT_FALSE(read_config_text(R"({"x": 1e400, "core_url": "c", "site_url": "s"})"))
+    EXPECT_FALSE(config::read_config_text(R"({"x": 1e400, "core_url": "c", "site_url": "s"})"))
         << "required keys missing after the number";
-    EXPECT_FALSE(read_config_text(R"({"x": [1e400], "dark_theme": 1e400, )" + kRequired + "}"))
+    EXPECT_FALSE(
+        config::read_config_text(R"({"x": [1e400], "dark_theme": 1e400, )" + kRequired + "}"))
         << "a known key's value beyond range after a resumed one";
-    EXPECT_FALSE(read_config_text(object_with(R"(, "x": [1e400])") + " x"))
+    EXPECT_FALSE(config::read_config_text(object_with(R"(, "x": [1e400])") + " x"))
         << "text after the object";
-    EXPECT_FALSE(read_config_text(object_with(R"(, "x": [1e400 1])")))
+    EXPECT_FALSE(config::read_config_text(object_with(R"(, "x": [1e400 1])")))
         << "broken JSON after the number";
 }
 

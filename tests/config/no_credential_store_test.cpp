@@ -27,17 +27,17 @@ TEST_F(NoCredentialStore, ReadsNothingAndRemovingSucceeds) {
 }
 
 TEST_F(NoCredentialStore, SaveWithoutTokenSucceeds) {
-    AppConfig config;
+    config::AppConfig config;
     config.selected_tab = "Settings";
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
     EXPECT_EQ(appdata.read(), test::kDefaultSettingsFile);
 }
 
 TEST_F(NoCredentialStore, SaveWithTokenFailsAndNeverPutsItInTheFile) {
     appdata.write("previous");
-    AppConfig config;
+    config::AppConfig config;
     config.hf_token = "hf_must_not_leak";
-    const auto saved = AppConfig::save(config);
+    const auto saved = config::AppConfig::save(config);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().display().rfind("API error: ", 0), 0u) << saved.error().display();
     EXPECT_GT(saved.error().display().size(), std::string("API error: ").size());
@@ -47,7 +47,7 @@ TEST_F(NoCredentialStore, SaveWithTokenFailsAndNeverPutsItInTheFile) {
 TEST_F(NoCredentialStore, TokenInTheFileIsLoaded) {
     appdata.write(R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
                   R"( "launch_mode": "local", "selected_tab": "Status", "hf_token": "in_file"})");
-    EXPECT_EQ(AppConfig::load().hf_token, "in_file");
+    EXPECT_EQ(config::AppConfig::load().hf_token, "in_file");
 }
 
 }  // namespace

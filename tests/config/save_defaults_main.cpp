@@ -6,7 +6,7 @@
 #include "config/app_config.h"
 
 int main() {
-    const auto saved = kv::AppConfig::save(kv::AppConfig{});
+    const auto saved = kv::config::AppConfig::save(kv::config::AppConfig{});
     std::fputs(saved ? "saved" : saved.error().display().c_str(), stdout);
     return 0;
 }

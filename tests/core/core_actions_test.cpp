@@ -67,33 +67,33 @@ std::vector<std::string> names(const std::vector<core::LocalModel>& models) {
 }
 
 TEST_F(SimCore, LocalModelsRefreshKeepsTheEarlierListOnFailure) {
-    ModelsState state;
+    app::ModelsState state;
     state.core_url = url_;
     state.local_error = "old";
-    refresh_local_models(state);
+    app::refresh_local_models(state);
     EXPECT_EQ(state.local_error, std::nullopt);
     EXPECT_EQ(names(state.local_models),
               (std::vector<std::string>{"TinyLlama-1.1B-Chat", "Mistral-7B-Instruct", "Phi-2"}));
     const auto before = state.local_models;
 
     fault("/api/models", 500);
-    refresh_local_models(state);
+    app::refresh_local_models(state);
     EXPECT_EQ(state.local_error, "API error: Models failed: 500 Internal Server Error");
     EXPECT_EQ(state.local_models, before);
 
     Faults malformed;
     malformed.malformed = true;
     simulator_.set_faults(malformed);
-    refresh_local_models(state);
+    app::refresh_local_models(state);
     EXPECT_EQ(state.local_error,
               "Network error: error decoding response body for url (" + url_ + "/api/models)");
     EXPECT_EQ(state.local_models, before);
 }
 
 TEST_F(SimCore, DownloadReadsTheListAgainOnlyAfterSuccess) {
-    ModelsState state;
+    app::ModelsState state;
     state.core_url = url_;
-    request_download(state, "Qwen/Qwen3-Coder-Next");
+    app::request_download(state, "Qwen/Qwen3-Coder-Next");
     EXPECT_EQ(requests(), (std::vector<std::string>{"POST /api/models/download -> 202",
                                                     "GET /api/models -> 200"}));
     EXPECT_EQ(state.local_error, std::nullopt);
@@ -101,37 +101,37 @@ TEST_F(SimCore, DownloadReadsTheListAgainOnlyAfterSuccess) {
     EXPECT_EQ(state.local_models.back().id, "Qwen/Qwen3-Coder-Next");
 
     // The same model again: the core refuses and the list is not read.
-    request_download(state, "Qwen/Qwen3-Coder-Next");
+    app::request_download(state, "Qwen/Qwen3-Coder-Next");
     EXPECT_EQ(requests(), std::vector<std::string>{"POST /api/models/download -> 409"});
     EXPECT_EQ(state.local_error, "Download failed: API error: Download failed: 409 Conflict");
     EXPECT_EQ(state.local_models.size(), 4u);
 
     // Accepted, but the list that follows fails: the list failure is shown.
     fault("/api/models", 503);
-    request_download(state, "org/other");
+    app::request_download(state, "org/other");
     EXPECT_EQ(state.local_error, "API error: Models failed: 503 Service Unavailable");
     EXPECT_EQ(state.local_models.size(), 4u);
 }
 
 TEST(CoreActionsOffline, UnreachableCoreLeavesANetworkErrorAndTheList) {
     const std::string url = "http://127.0.0.1:" + std::to_string(test::closed_port());
-    ModelsState models;
+    app::ModelsState models;
     models.core_url = url;
     models.local_models = {{"x", "X", std::nullopt, std::nullopt, false}};
-    request_download(models, "a/b");
+    app::request_download(models, "a/b");
     EXPECT_EQ(models.local_error,
               "Download failed: Network error: error sending request for url (" + url +
                   "/api/models/download)");
     EXPECT_EQ(models.local_models.size(), 1u);
 
-    AdaptersState adapters;
+    app::AdaptersState adapters;
     adapters.core_url = "127.0.0.1:7799";
-    refresh_adapters(adapters);
+    app::refresh_adapters(adapters);
     EXPECT_EQ(adapters.error, "Network error: builder error");
 
-    TrainingState training;
+    app::TrainingState training;
     training.core_url = url;
-    request_training(training);
+    app::request_training(training);
     EXPECT_EQ(training.error,
               "Network error: error sending request for url (" + url + "/api/training/start)");
     EXPECT_FALSE(training.running);
@@ -139,16 +139,16 @@ TEST(CoreActionsOffline, UnreachableCoreLeavesANetworkErrorAndTheList) {
 }
 
 TEST_F(SimCore, ToggleLoadsWithTheScaleAndReadsTheListAgain) {
-    AdaptersState state;
+    app::AdaptersState state;
     state.core_url = url_;
-    refresh_adapters(state);
+    app::refresh_adapters(state);
     ASSERT_EQ(state.adapters.size(), 3u);
     EXPECT_EQ(state.adapters[1].name, "my style");
     EXPECT_FALSE(state.adapters[1].loaded);
     requests();
 
     state.scale = 0.5f;
-    toggle_adapter(state, "my style", false);
+    app::toggle_adapter(state, "my style", false);
     EXPECT_EQ(requests(), (std::vector<std::string>{"POST /api/adapters/my style/load -> 200",
                                                     "GET /api/adapters -> 200"}));
     EXPECT_EQ(state.error, std::nullopt);
@@ -156,39 +156,39 @@ TEST_F(SimCore, ToggleLoadsWithTheScaleAndReadsTheListAgain) {
     EXPECT_EQ(state.adapters[1].scale, 0.5f);
 
     // A name the core does not know: the load fails and the list is not read.
-    toggle_adapter(state, "nobody", false);
+    app::toggle_adapter(state, "nobody", false);
     EXPECT_EQ(requests(), std::vector<std::string>{"POST /api/adapters/nobody/load -> 404"});
     EXPECT_EQ(state.error, "API error: Load adapter failed: 404 Not Found");
 
     // A successful unload whose list request fails shows the list failure.
     fault("/api/adapters", 500);
-    toggle_adapter(state, "my style", true);
+    app::toggle_adapter(state, "my style", true);
     EXPECT_EQ(requests(), (std::vector<std::string>{"POST /api/adapters/my style/unload -> 200",
                                                     "GET /api/adapters -> 500"}));
     EXPECT_EQ(state.error, "API error: Adapters failed: 500 Internal Server Error");
     EXPECT_TRUE(state.adapters[1].loaded);  // the earlier list stays
 
     clear_faults();
-    refresh_adapters(state);
+    app::refresh_adapters(state);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_FALSE(state.adapters[1].loaded);
 }
 
 TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
-    TrainingState state;
+    app::TrainingState state;
     state.core_url = url_;
-    refresh_training_status(state);  // nothing started: no request
+    app::refresh_training_status(state);  // nothing started: no request
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(state.status, std::nullopt);
 
     state.error = "old";
-    request_training(state);
+    app::request_training(state);
     EXPECT_TRUE(state.running);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_EQ(state.log, std::vector<std::string>{"🚀 Started: 3 epochs, rank=8, lr=3e-4"});
 
     advance(15s);  // half of three ten-second epochs
-    refresh_training_status(state);
+    app::refresh_training_status(state);
     ASSERT_TRUE(state.status);
     EXPECT_TRUE(state.status->running);
     EXPECT_EQ(state.status->progress_pct, 50.0f);
@@ -197,18 +197,18 @@ TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
     ASSERT_TRUE(state.status->loss);
 
     // A second start while the run goes on: refused, nothing logged.
-    request_training(state);
+    app::request_training(state);
     EXPECT_EQ(state.error, "API error: Start training failed: 409 Conflict");
     EXPECT_EQ(state.log.size(), 1u);
 
     // A failed read keeps the earlier status; a later success keeps the error.
     fault("/api/training/status", 502);
-    refresh_training_status(state);
+    app::refresh_training_status(state);
     EXPECT_EQ(state.error, "API error: Training status failed: 502 Bad Gateway");
     EXPECT_EQ(state.status->progress_pct, 50.0f);
     clear_faults();
     advance(30s);
-    refresh_training_status(state);
+    app::refresh_training_status(state);
     EXPECT_EQ(state.error, "API error: Training status failed: 502 Bad Gateway");
     EXPECT_FALSE(state.status->running);
     EXPECT_EQ(state.status->progress_pct, 100.0f);
@@ -217,7 +217,7 @@ TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
     state.epochs = 20;
     state.rank = 128;
     state.learning_rate = 0.001f;
-    request_training(state);
+    app::request_training(state);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_EQ(state.log.back(), "🚀 Started: 20 epochs, rank=128, lr=1e-3");
 }

@@ -12,19 +12,19 @@ using test::FakeHub;
 const char* kOneModel = R"([{"id": "org/new", "downloads": 5, "tags": []}])";
 const char* kOneDataset = R"([{"id": "org/data", "author": "org", "tags": []}])";
 
-ModelsState models_with_old_result() {
-    ModelsState state;
+app::ModelsState models_with_old_result() {
+    app::ModelsState state;
     state.hub_results = {hub::HuggingFaceModel{"org/old", "org", 1, {}, {}, {}, "old"}};
     return state;
 }
 
 TEST(ModelSearchAction, EmptyQueryDoesNothing) {
     FakeHub hub;
-    ModelsState state = models_with_old_result();
+    app::ModelsState state = models_with_old_result();
     state.hub_error = "HF API error: 404 Not Found";
-    const ModelsState before = state;
+    const app::ModelsState before = state;
 
-    run_model_search(state, hub.endpoint());
+    app::run_model_search(state, hub.endpoint());
     EXPECT_TRUE(hub.requests().empty());
     EXPECT_EQ(state.hub_results, before.hub_results);
     EXPECT_EQ(state.hub_error, before.hub_error);
@@ -32,54 +32,54 @@ TEST(ModelSearchAction, EmptyQueryDoesNothing) {
 
 TEST(ModelSearchAction, BlanksAreSearched) {
     FakeHub hub;
-    ModelsState state;
+    app::ModelsState state;
     state.query = "  ";
-    run_model_search(state, hub.endpoint());
+    app::run_model_search(state, hub.endpoint());
     ASSERT_EQ(hub.requests().size(), 1u);
     EXPECT_EQ(hub.requests()[0].target, "/api/models?search=%20%20&limit=20&sort=downloads");
 }
 
 TEST(ModelSearchAction, FailureKeepsResultsAndSuccessReplacesThem) {
     FakeHub hub;
-    ModelsState state = models_with_old_result();
+    app::ModelsState state = models_with_old_result();
     state.query = "new";
 
     hub.reply(404, "");
-    run_model_search(state, hub.endpoint());
+    app::run_model_search(state, hub.endpoint());
     EXPECT_EQ(state.hub_error, "HF API error: 404 Not Found");
     ASSERT_EQ(state.hub_results.size(), 1u);
     EXPECT_EQ(state.hub_results[0].id, "org/old");
 
     hub.reply(200, kOneModel);
-    run_model_search(state, hub.endpoint());
+    app::run_model_search(state, hub.endpoint());
     EXPECT_EQ(state.hub_error, std::nullopt);
     ASSERT_EQ(state.hub_results.size(), 1u);
     EXPECT_EQ(state.hub_results[0].id, "org/new");
 
     hub.reply(200, "[]");
-    run_model_search(state, hub.endpoint());
+    app::run_model_search(state, hub.endpoint());
     EXPECT_TRUE(state.hub_results.empty()) << "an empty answer empties the list";
 }
 
 TEST(DatasetSearchAction, FailureKeepsResultsAndSuccessReplacesThem) {
     FakeHub hub;
-    DatasetsState datasets;
+    app::DatasetsState datasets;
     datasets.query = "wiki text";
     datasets.hub_results = {hub::HuggingFaceDataset{"org/old", "org", {}, {}}};
 
     hub.reply(200, R"([{"id": "org/data", "author": "org"}])");
-    run_dataset_search(datasets, hub.endpoint());
+    app::run_dataset_search(datasets, hub.endpoint());
     EXPECT_TRUE(datasets.hub_error.has_value()) << "no tags: a parse error";
     EXPECT_EQ(datasets.hub_results[0].id, "org/old") << "earlier results stay";
 
     hub.reply(200, kOneDataset);
-    run_dataset_search(datasets, hub.endpoint());
+    app::run_dataset_search(datasets, hub.endpoint());
     EXPECT_EQ(datasets.hub_error, std::nullopt);
     ASSERT_EQ(datasets.hub_results.size(), 1u);
     EXPECT_EQ(datasets.hub_results[0].id, "org/data");
 
-    DatasetsState empty_query;
-    run_dataset_search(empty_query, hub.endpoint());
+    app::DatasetsState empty_query;
+    app::run_dataset_search(empty_query, hub.endpoint());
     EXPECT_EQ(hub.requests().size(), 2u) << "an empty query sends nothing";
 }
 

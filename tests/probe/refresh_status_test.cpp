@@ -28,13 +28,13 @@ TEST(SystemSnapshot, MemoryInMegabytesAndGpuFieldsCopied) {
 
 TEST(RefreshStatus, ReplacesTheSnapshotWholeAndStampsTheEnd) {
     Instant clock{};
-    StatusState state;
+    app::StatusState state;
     state.core_url = "http://127.0.0.1:7799";
     const SystemStatus first{"RTX", "NVIDIA", true, 8192.0, 1234.0, 32000.0, 1000.0};
     const SystemStatus second{"No GPU", "Unknown", false, std::nullopt, std::nullopt, 0.0, 0.0};
 
     // The probe takes time; the stamp is the clock after it.
-    refresh_status(
+    app::refresh_status(
         state,
         [&] {
             clock += 3s;
@@ -44,7 +44,7 @@ TEST(RefreshStatus, ReplacesTheSnapshotWholeAndStampsTheEnd) {
     EXPECT_EQ(state.status, first);
     EXPECT_EQ(state.last_refresh, Instant{} + 3s);
 
-    refresh_status(
+    app::refresh_status(
         state, [&] { return second; }, [&] { return clock + 1s; });
     EXPECT_EQ(state.status, second) << "no field kept from the earlier snapshot";
     EXPECT_EQ(state.last_refresh, Instant{} + 4s);

@@ -14,9 +14,9 @@ TEST(SystemServices, ProgramServicesRunTheRealProbe) {
                   "8192, 1234\n"});
     tools.answer("nvidia-smi", {{"--query-gpu=name", "--format=csv,noheader"}, "RTX\n"});
 
-    const AppServices services = AppServices::system();
+    const app::AppServices services = app::AppServices::system();
     ASSERT_TRUE(services.refresh_status);
-    StatusState state;
+    app::StatusState state;
     const Instant before = Clock::now();
     services.refresh_status(state);
     ASSERT_TRUE(state.status);

@@ -93,7 +93,7 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     {
-        GatewayApp app;
+        app::GatewayApp app;
         test::UiHarness ui(app);
         ui.frame();
         ui.click("⚙️ Settings");

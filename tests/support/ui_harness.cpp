@@ -45,7 +45,7 @@ bool matches(const ui::DrawnItem& item, std::string_view text) {
 
 }  // namespace
 
-UiHarness::UiHarness(GatewayApp& app, float scale) : draw_([&app] { ui::draw_frame(app); }) {
+UiHarness::UiHarness(app::GatewayApp& app, float scale) : draw_([&app] { ui::draw_frame(app); }) {
     init(scale);
 }
 

@@ -29,7 +29,7 @@ class UiHarness {
   public:
     // Draws whole application frames (tab row and current body), in a window
     // of 1200 x 800 points at `scale` pixels per point.
-    explicit UiHarness(GatewayApp& app, float scale = 1.0f);
+    explicit UiHarness(app::GatewayApp& app, float scale = 1.0f);
     // Draws `body` alone inside a full-size window, as a tab body is drawn.
     explicit UiHarness(std::function<void()> body, float scale = 1.0f);
     ~UiHarness();

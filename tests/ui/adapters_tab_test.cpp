@@ -49,7 +49,7 @@ const Lines kTwoRows = {
 };
 
 TEST(AdaptersTab, BeforeAnyRefreshShowsTheEmptyList) {
-    AdaptersState state;
+    app::AdaptersState state;
     UiHarness ui([&] { ui::draw_adapters_tab(state); });
     EXPECT_EQ(describe(ui.frame()),
               with(head(), {"scroll{", "label No adapters found. Press Refresh.", "}scroll"}));
@@ -63,7 +63,7 @@ TEST(AdaptersTab, RefreshListsRowsAndAFailureKeepsThem) {
         res.set_content(kTwoAdapters, "application/json");
     });
     core.start();
-    AdaptersState state;
+    app::AdaptersState state;
     state.core_url = core.url();
     UiHarness ui([&] { ui::draw_adapters_tab(state); });
 
@@ -76,7 +76,7 @@ TEST(AdaptersTab, RefreshListsRowsAndAFailureKeepsThem) {
 }
 
 TEST(AdaptersTab, UnreachableCoreLeavesANetworkError) {
-    AdaptersState state;
+    app::AdaptersState state;
     state.core_url = "http://127.0.0.1:" + std::to_string(test::closed_port());
     UiHarness ui([&] { ui::draw_adapters_tab(state); });
     ui.click("🔄 Refresh");
@@ -98,7 +98,7 @@ TEST(AdaptersTab, LoadSendsTheSliderScaleAndDrawsTheRestFromTheOldRows) {
     core.routes().Post("/api/adapters/my style/load",  // the path as decoded
                        [](const auto&, auto& res) { res.status = 200; });
     core.start();
-    AdaptersState state;
+    app::AdaptersState state;
     state.core_url = core.url();
     UiHarness ui([&] { ui::draw_adapters_tab(state); });
     ui.click("🔄 Refresh");
@@ -122,7 +122,7 @@ TEST(AdaptersTab, LoadSendsTheSliderScaleAndDrawsTheRestFromTheOldRows) {
 }
 
 TEST(AdaptersTab, SliderStaysInsideItsRange) {
-    AdaptersState state;
+    app::AdaptersState state;
     UiHarness ui([&] { ui::draw_adapters_tab(state); });
     ui.frame();
     for (auto [typed, expected] : {std::pair{"9", 2.0f}, std::pair{"0", 0.1f}}) {

@@ -28,8 +28,8 @@ Lines datasets_tab(const Lines& middle, const std::string& query = "") {
 }
 
 TEST(DatasetsTab, AtStartAndWithResults) {
-    DatasetsState state;
-    AppServices services;
+    app::DatasetsState state;
+    app::AppServices services;
     test::UiHarness ui([&] { ui::draw_datasets_tab(state, services); });
     EXPECT_EQ(test::describe(ui.frame()), datasets_tab({}));
 
@@ -45,15 +45,15 @@ TEST(DatasetsTab, AtStartAndWithResults) {
 // state only.
 TEST(DatasetsTab, SearchFromTheTabLeavesTheModelsTabAlone) {
     test::FakeHub hub;
-    AppConfig config;
+    config::AppConfig config;
     config.selected_tab = "Datasets";
-    AppServices services;
+    app::AppServices services;
     services.hub = hub.endpoint();
-    GatewayApp app(config, services);
+    app::GatewayApp app(config, services);
     app.models_state.query = "kept";
     app.models_state.hub_results = {{"org/m", "org", 3, std::nullopt, {}, std::nullopt, ""}};
     app.models_state.hub_error = "HF API error: 429 Too Many Requests";
-    const ModelsState models_before = app.models_state;
+    const app::ModelsState models_before = app.models_state;
     test::UiHarness ui(app);
 
     ui.click("🔍 Search");

@@ -66,16 +66,16 @@ struct Frames {
     std::vector<std::vector<ui::Rect>> rects;
 };
 
-AppServices still_services() {
-    AppServices services;
+app::AppServices still_services() {
+    app::AppServices services;
     services.now = [] { return Instant{}; };
-    services.refresh_status = [](StatusState&) {};
+    services.refresh_status = [](app::StatusState&) {};
     return services;
 }
 
 Frames every_tab(test::UiHarness& ui) {
     Frames frames;
-    for (const TabInfo& info : kTabs) {
+    for (const app::TabInfo& info : app::kTabs) {
         ui.click(info.label);
         ui.frame();
         const ui::FrameRecord& record = ui.frame();
@@ -100,24 +100,24 @@ void expect_scaled(const Frames& one, const Frames& other, float factor) {
             };
             EXPECT_TRUE(near(a.x0, b.x0) && near(a.y0, b.y0) && near(a.x1, b.x1) &&
                         near(a.y1, b.y1))
-                << kTabs[tab].label << ": " << one.lines[tab][i] << " at " << a.x0 << "," << a.y0
-                << " " << a.x1 << "," << a.y1 << " is at " << b.x0 << "," << b.y0 << " " << b.x1
-                << "," << b.y1;
+                << app::kTabs[tab].label << ": " << one.lines[tab][i] << " at " << a.x0 << ","
+                << a.y0 << " " << a.x1 << "," << a.y1 << " is at " << b.x0 << "," << b.y0 << " "
+                << b.x1 << "," << b.y1;
         }
     }
 }
 
 TEST(DisplayScale, EveryTabIsDrawnAtTwiceItsSizeAtScaleTwo) {
-    GatewayApp app_one(AppConfig{}, still_services());
+    app::GatewayApp app_one(config::AppConfig{}, still_services());
     test::UiHarness one(app_one);
-    GatewayApp app_two(AppConfig{}, still_services());
+    app::GatewayApp app_two(config::AppConfig{}, still_services());
     test::UiHarness two(app_two, 2.0f);
     const Frames at_one = every_tab(one);
     const Frames at_two = every_tab(two);
     expect_scaled(at_one, at_two, 2.0f);
 
     // A field of 360 points is 720 pixels wide.
-    const auto settings = static_cast<std::size_t>(Tab::Settings);
+    const auto settings = static_cast<std::size_t>(app::Tab::Settings);
     const auto& lines = at_two.lines[settings];
     const auto field = std::find(lines.begin(), lines.end(), "field http://127.0.0.1:7799");
     ASSERT_NE(field, lines.end());
@@ -126,7 +126,7 @@ TEST(DisplayScale, EveryTabIsDrawnAtTwiceItsSizeAtScaleTwo) {
 }
 
 TEST(DisplayScale, AChangeOfScaleRedrawsAtTheNewScaleWithoutCompounding) {
-    GatewayApp app(AppConfig{}, still_services());
+    app::GatewayApp app(config::AppConfig{}, still_services());
     test::UiHarness ui(app);
     const Frames before = every_tab(ui);
     ui.set_scale(2.0f);

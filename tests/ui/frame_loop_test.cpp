@@ -18,10 +18,10 @@ struct FakeWorld {
     std::vector<Instant> refresh_starts;
     Clock::duration refresh_takes{};  // how far a refresh moves the clock
 
-    AppServices services() {
-        AppServices s;
+    app::AppServices services() {
+        app::AppServices s;
         s.now = [this] { return now; };
-        s.refresh_status = [this](StatusState&) {
+        s.refresh_status = [this](app::StatusState&) {
             ++refreshes;
             refresh_starts.push_back(now);
             now += refresh_takes;
@@ -30,8 +30,8 @@ struct FakeWorld {
     }
 };
 
-AppConfig config_with_tab(std::string tab) {
-    AppConfig config;
+config::AppConfig config_with_tab(std::string tab) {
+    config::AppConfig config;
     config.selected_tab = std::move(tab);
     return config;
 }
@@ -39,14 +39,15 @@ AppConfig config_with_tab(std::string tab) {
 TEST(FrameLoop, StoredTabChoosesTheStartTab) {
     const struct {
         const char* stored;
-        Tab expected;
+        app::Tab expected;
     } cases[] = {
-        {"Training", Tab::Training}, {"Fine-tune", Tab::Status}, {"settings", Tab::Status},
-        {"", Tab::Status},           {"Cloud", Tab::Cloud},      {"Adapters", Tab::Adapters},
+        {"Training", app::Tab::Training}, {"Fine-tune", app::Tab::Status},
+        {"settings", app::Tab::Status},   {"", app::Tab::Status},
+        {"Cloud", app::Tab::Cloud},       {"Adapters", app::Tab::Adapters},
     };
     for (const auto& c : cases) {
         FakeWorld world;
-        GatewayApp app(config_with_tab(c.stored), world.services());
+        app::GatewayApp app(config_with_tab(c.stored), world.services());
         EXPECT_EQ(app.tab, c.expected) << c.stored;
         EXPECT_EQ(app.config.selected_tab, c.stored) << "kept as loaded";
     }
@@ -54,7 +55,7 @@ TEST(FrameLoop, StoredTabChoosesTheStartTab) {
 
 TEST(FrameLoop, CurrentTabButtonIsTheOnlyFilledOne) {
     FakeWorld world;
-    GatewayApp app(config_with_tab("Datasets"), world.services());
+    app::GatewayApp app(config_with_tab("Datasets"), world.services());
     test::UiHarness ui(app);
     const auto lines = test::describe(ui.frame());
     ASSERT_GE(lines.size(), 9u);
@@ -68,17 +69,17 @@ TEST(FrameLoop, CurrentTabButtonIsTheOnlyFilledOne) {
 
 TEST(FrameLoop, TabClickSwitchesAndStoresTheNameInMemoryOnly) {
     FakeWorld world;
-    GatewayApp app(config_with_tab("Status"), world.services());
+    app::GatewayApp app(config_with_tab("Status"), world.services());
     test::UiHarness ui(app);
     ui.click("⚙️ Fine-tune");
-    EXPECT_EQ(app.tab, Tab::Training);
+    EXPECT_EQ(app.tab, app::Tab::Training);
     EXPECT_EQ(app.config.selected_tab, "Training");
     EXPECT_EQ(test::drawn_line(ui.frame(), 4), "button[60,60,80] ⚙️ Fine-tune");
 }
 
 TEST(FrameLoop, StatusRefreshRunsOnEntryThenEveryFiveSeconds) {
     FakeWorld world;
-    GatewayApp app(config_with_tab("Status"), world.services());
+    app::GatewayApp app(config_with_tab("Status"), world.services());
     test::UiHarness ui(app);
 
     ui.frame();
@@ -99,7 +100,7 @@ TEST(FrameLoop, StatusRefreshRunsOnEntryThenEveryFiveSeconds) {
 
 TEST(FrameLoop, NoAutomaticRefreshAwayFromStatus) {
     FakeWorld world;
-    GatewayApp app(config_with_tab("Models"), world.services());
+    app::GatewayApp app(config_with_tab("Models"), world.services());
     test::UiHarness ui(app);
     for (int i = 0; i < 5; ++i) {
         world.now += 6s;
@@ -118,7 +119,7 @@ TEST(FrameLoop, NoAutomaticRefreshAwayFromStatus) {
 TEST(FrameLoop, ASlowRefreshRunsOncePerInputAndIsFollowedByAsLongAPause) {
     FakeWorld world;
     world.refresh_takes = 6s;
-    GatewayApp app(config_with_tab("Status"), world.services());
+    app::GatewayApp app(config_with_tab("Status"), world.services());
     test::UiHarness ui(app);
 
     for (int frame = 0; frame < 3; ++frame) {  // the settling frames of one input
@@ -142,7 +143,7 @@ TEST(FrameLoop, QuickRefreshesKeepTheFiveSecondRhythm) {
         SCOPED_TRACE(std::chrono::duration<double>(takes).count());
         FakeWorld world;
         world.refresh_takes = takes;
-        GatewayApp app(config_with_tab("Status"), world.services());
+        app::GatewayApp app(config_with_tab("Status"), world.services());
         test::UiHarness ui(app);
         // A frame every 100 ms (the mouse kept moving) for twelve seconds.
         while (world.now < Instant{} + 12s) {

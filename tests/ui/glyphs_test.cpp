@@ -106,13 +106,13 @@ void expect_all_drawn(const test::UiHarness& ui, const ui::FrameRecord& record) 
 }
 
 TEST(GlyphAtlas, EveryLabelOfEveryTabIsDrawnFromAFont) {
-    AppServices services;
+    app::AppServices services;
     services.now = [] { return Instant{}; };
-    services.refresh_status = [](StatusState&) {};
-    GatewayApp app(AppConfig{}, services);
+    services.refresh_status = [](app::StatusState&) {};
+    app::GatewayApp app(config::AppConfig{}, services);
     test::UiHarness ui(app);
     ui.use_program_fonts();
-    for (const TabInfo& info : kTabs) {
+    for (const app::TabInfo& info : app::kTabs) {
         ui.click(info.label);
         ui.frame();
         expect_all_drawn(ui, ui.frame());

@@ -13,15 +13,15 @@ namespace {
 
 using test::UiHarness;
 
-AppServices still_services() {
-    AppServices services;
+app::AppServices still_services() {
+    app::AppServices services;
     services.now = [] { return Instant{}; };
-    services.refresh_status = [](StatusState&) {};
+    services.refresh_status = [](app::StatusState&) {};
     return services;
 }
 
-AppConfig on_tab(const char* stored_name) {
-    AppConfig config;
+config::AppConfig on_tab(const char* stored_name) {
+    config::AppConfig config;
     config.selected_tab = stored_name;
     return config;
 }
@@ -44,14 +44,14 @@ bool move_to(UiHarness& ui, int key, const std::string& wanted, int limit = 12) 
 }
 
 TEST(Keyboard, ArrowsReachTheTabRowAndTheBodyAndSpacePressesAButton) {
-    GatewayApp app(on_tab("Status"), still_services());
+    app::GatewayApp app(on_tab("Status"), still_services());
     UiHarness ui(app);
     ui.frame();
     ASSERT_TRUE(move_to(ui, ImGuiKey_RightArrow, "⚙️ Settings")) << focus_of(ui);
-    EXPECT_EQ(app.tab, Tab::Status) << "moving presses nothing";
+    EXPECT_EQ(app.tab, app::Tab::Status) << "moving presses nothing";
     ui.press_key(ImGuiKey_Space);
     ui.frame();
-    EXPECT_EQ(app.tab, Tab::Settings);
+    EXPECT_EQ(app.tab, app::Tab::Settings);
     EXPECT_EQ(app.config.selected_tab, "Settings");
 
     // Down into the body, down its fields to the radio buttons (the nearest
@@ -65,7 +65,7 @@ TEST(Keyboard, ArrowsReachTheTabRowAndTheBodyAndSpacePressesAButton) {
     ui.press_key(ImGuiKey_RightArrow);
     EXPECT_EQ(focus_of(ui), "Mixed");
     ui.press_key(ImGuiKey_Enter);
-    EXPECT_EQ(app.settings_state.launch_mode, LaunchMode::Mixed) << "Enter presses it too";
+    EXPECT_EQ(app.settings_state.launch_mode, config::LaunchMode::Mixed) << "Enter presses it too";
     const auto in_tab_row = [&ui] {
         const ui::DrawnItem* item = ui.focused();
         return item != nullptr && item->rect.y1 < 30.0f;
@@ -75,7 +75,7 @@ TEST(Keyboard, ArrowsReachTheTabRowAndTheBodyAndSpacePressesAButton) {
     }
     ASSERT_TRUE(in_tab_row()) << focus_of(ui);
     EXPECT_TRUE(move_to(ui, ImGuiKey_LeftArrow, "📊 Status"));
-    EXPECT_EQ(app.tab, Tab::Settings);
+    EXPECT_EQ(app.tab, app::Tab::Settings);
 }
 
 // A field and two buttons, as a tab body draws them.
@@ -97,7 +97,7 @@ struct Form {
 };
 
 TEST(Keyboard, TabAndShiftTabReachEveryWidgetOfTheWindowInOrder) {
-    GatewayApp app(on_tab("Settings"), still_services());
+    app::GatewayApp app(on_tab("Settings"), still_services());
     UiHarness ui(app);
     ui.frame();
     const std::vector<std::string> order = {
@@ -135,7 +135,7 @@ TEST(Keyboard, TabAndShiftTabReachEveryWidgetOfTheWindowInOrder) {
     }
     expected.assign(order.rbegin(), order.rend());  // from the first: the last, and back
     EXPECT_EQ(backward, expected);
-    EXPECT_EQ(app.tab, Tab::Settings) << "moving presses nothing";
+    EXPECT_EQ(app.tab, app::Tab::Settings) << "moving presses nothing";
 }
 
 TEST(Keyboard, TabIntoAFieldPutsTheCaretAtTheEndAndTypingAppends) {

@@ -22,7 +22,7 @@ Lines with(Lines first, const Lines& rest) {
 }
 
 TEST(LocalModelsSection, AtStartShowsTheHeaderAndTheEmptyText) {
-    ModelsState state;
+    app::ModelsState state;
     UiHarness ui([&] { ui::draw_local_models_section(state); });
     EXPECT_EQ(
         describe(ui.frame()),
@@ -39,7 +39,7 @@ TEST(LocalModelsSection, RefreshShowsRowsAndAFailureAboveTheKeptList) {
                         "application/json");
     });
     core.start();
-    ModelsState state;
+    app::ModelsState state;
     state.core_url = core.url();
     UiHarness ui([&] { ui::draw_local_models_section(state); });
 
@@ -57,7 +57,7 @@ TEST(LocalModelsSection, RefreshShowsRowsAndAFailureAboveTheKeptList) {
 }
 
 TEST(LocalModelsSection, ADownloadFailureShowsUnderTheLocalHeader) {
-    ModelsState state;
+    app::ModelsState state;
     state.local_error = "Download failed: API error: Download failed: 409 Conflict";
     UiHarness ui([&] { ui::draw_local_models_section(state); });
     EXPECT_EQ(

@@ -36,8 +36,8 @@ Lines with_search_row(const Lines& rest, const std::string& query = "") {
 }
 
 TEST(ModelSearchSection, AtStartOnlyTheSearchRow) {
-    ModelsState state;
-    AppServices services;
+    app::ModelsState state;
+    app::AppServices services;
     test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
     EXPECT_EQ(test::describe(ui.frame()), kSearchRow);
 }
@@ -46,7 +46,7 @@ TEST(ModelSearchSection, ErrorResultsAndDescriptionCuts) {
     const std::string x98(98, 'x');
     const std::string x99(99, 'x');
     const std::string x100(100, 'x');
-    ModelsState state;
+    app::ModelsState state;
     state.hub_error = "HF API error: 429 Too Many Requests";
     state.hub_results = {
         model("org/exact", 123456789, x100),
@@ -59,7 +59,7 @@ TEST(ModelSearchSection, ErrorResultsAndDescriptionCuts) {
         // "é" ends at byte 100: kept whole before the dots.
         model("org/whole", 9, x98 + "\xC3\xA9" + "z"),
     };
-    AppServices services;
+    app::AppServices services;
     test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
 
     EXPECT_EQ(test::describe(ui.frame()), with_search_row({
@@ -107,8 +107,8 @@ TEST(ModelSearchSection, ErrorResultsAndDescriptionCuts) {
 
 TEST(ModelSearchSection, SearchButtonRunsTheSearchButEnterDoesNot) {
     test::FakeHub hub;
-    ModelsState state;
-    AppServices services;
+    app::ModelsState state;
+    app::AppServices services;
     services.hub = hub.endpoint();
     test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
 
@@ -156,10 +156,10 @@ TEST(ModelSearchSection, DownloadAsksTheCoreForThatRowsModel) {
     });
     core.start();
 
-    ModelsState state;
+    app::ModelsState state;
     state.core_url = core.url();
     state.hub_results = {model("org/a", 1), model("org/b", std::nullopt, "B.")};
-    AppServices services;
+    app::AppServices services;
     test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
 
     ui.click("⬇ Download", 1);

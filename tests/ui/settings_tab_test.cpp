@@ -89,8 +89,8 @@ class SettingsTab : public ::testing::Test {
         return lines;
     }
 
-    AppConfig config;
-    SettingsState state;
+    config::AppConfig config;
+    app::SettingsState state;
     std::optional<test::UiHarness> ui;
 
   private:
@@ -98,7 +98,7 @@ class SettingsTab : public ::testing::Test {
 };
 
 TEST_F(SettingsTab, DrawsTheFormWithTheBuffers) {
-    state.launch_mode = LaunchMode::Cloud;
+    state.launch_mode = config::LaunchMode::Cloud;
     EXPECT_EQ(test::describe(ui->frame()), (std::vector<std::string>{
                                                "heading ⚙️ Settings",
                                                "separator",
@@ -145,7 +145,7 @@ TEST_F(SettingsTab, BuffersAreStoredAsTypedAndKept) {
     state.models_dir = "\t/srv/modèles/ü ";
     ui->frame();
     ui->click("Mixed");
-    EXPECT_EQ(state.launch_mode, LaunchMode::Mixed);
+    EXPECT_EQ(state.launch_mode, config::LaunchMode::Mixed);
     ui->type_into("core_url", "/x");
     save();
 
@@ -160,9 +160,9 @@ TEST_F(SettingsTab, BuffersAreStoredAsTypedAndKept) {
               "  \"dark_theme\": true\n"
               "}");
     EXPECT_EQ(config.core_url, "  http://10.0.0.5:7799 /x");
-    EXPECT_EQ(config.launch_mode, LaunchMode::Mixed);
+    EXPECT_EQ(config.launch_mode, config::LaunchMode::Mixed);
     EXPECT_EQ(state.core_url, "  http://10.0.0.5:7799 /x") << "buffers are not reloaded";
-    EXPECT_EQ(AppConfig::load(), config) << "what was saved is what the next start reads";
+    EXPECT_EQ(config::AppConfig::load(), config) << "what was saved is what the next start reads";
 }
 
 TEST_F(SettingsTab, TokenGoesToTheCredentialStoreAndAnEmptyFieldRemovesIt) {
@@ -187,7 +187,7 @@ TEST_F(SettingsTab, ALockedKeyringFailsTheSaveInsteadOfKeepingTheEntryInSilence)
     {
         test::LockedKeyring keyring;
         ASSERT_TRUE(keyring.locked());
-        config = AppConfig::load();
+        config = config::AppConfig::load();
         config.selected_tab = "Settings";
         state.hf_token = config.hf_token.value_or("");
         EXPECT_EQ(state.hf_token, "");

@@ -21,15 +21,15 @@ const SystemStatus kNoGpu{"No GPU", "Unknown", false, std::nullopt, std::nullopt
 // `next` and counts its calls.
 struct StatusTab {
     Instant now = Instant{} + 100s;
-    StatusState state{std::nullopt, "http://127.0.0.1:7799", std::nullopt};
+    app::StatusState state{std::nullopt, "http://127.0.0.1:7799", std::nullopt};
     SystemStatus next = kNvidia;
     int refreshes = 0;
-    AppServices services;
+    app::AppServices services;
     test::UiHarness ui{[this] { ui::draw_status_tab(state, services); }};
 
     StatusTab() {
         services.now = [this] { return now; };
-        services.refresh_status = [this](StatusState& s) {
+        services.refresh_status = [this](app::StatusState& s) {
             ++refreshes;
             s.status = next;
             s.last_refresh = now;

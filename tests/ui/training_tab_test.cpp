@@ -47,13 +47,13 @@ Lines with(Lines head, const Lines& tail) {
 }
 
 TEST(TrainingTab, AtStartShowsOnlyTheForm) {
-    TrainingState state;
+    app::TrainingState state;
     UiHarness ui([&] { ui::draw_training_tab(state); });
     EXPECT_EQ(describe(ui.frame()), kForm);
 }
 
 TEST(TrainingTab, ProgressBlockShowsWhatTheStatusHolds) {
-    TrainingState state;
+    app::TrainingState state;
     state.running = true;
     UiHarness ui([&] { ui::draw_training_tab(state); });
     const Lines progress_head{"separator", "label Training in progress..."};
@@ -81,7 +81,7 @@ TEST(TrainingTab, ProgressBlockShowsWhatTheStatusHolds) {
 }
 
 TEST(TrainingTab, ABarWithoutANumberStillShowsItsText) {
-    TrainingState state;
+    app::TrainingState state;
     state.running = true;
     UiHarness ui([&] { ui::draw_training_tab(state); });
     for (const float percent : {42.6f, std::numeric_limits<float>::quiet_NaN()}) {
@@ -112,7 +112,7 @@ TEST(TrainingTab, StartSendsTheFormThenLogsAndShowsProgress) {
                         "application/json");
     });
     core.start();
-    TrainingState state;
+    app::TrainingState state;
     state.core_url = core.url();
     UiHarness ui([&] { ui::draw_training_tab(state); });
 
@@ -144,7 +144,7 @@ TEST(TrainingTab, StartSendsTheFormThenLogsAndShowsProgress) {
 }
 
 TEST(TrainingTab, TypedValuesAreClampedAndFieldsAreBound) {
-    TrainingState state;
+    app::TrainingState state;
     UiHarness ui([&] { ui::draw_training_tab(state); });
     ui.frame();
     // A number typed into the value box (a plain click) or into the slider

@@ -57,24 +57,24 @@ std::string read_file(const fs::path& path) {
 
 TEST_F(AppConfigWindows, SavesUnderAppDataAndKeepsTheTokenInTheCredentialManager) {
     const fs::path file = appdata_ / L"korvendale-desktop" / L"config.json";
-    EXPECT_EQ(config_path(), file);
+    EXPECT_EQ(config::config_path(), file);
 
-    AppConfig config;
+    config::AppConfig config;
     config.core_url = "http://127.0.0.1:8123";
     config.models_dir = "D:\\Modèles";
     config.hf_token = "hf_secret_ü";
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
 
     const std::string text = read_file(file);
     EXPECT_NE(text.find("http://127.0.0.1:8123"), std::string::npos) << text;
     EXPECT_EQ(text.find("hf_secret"), std::string::npos) << text;
     EXPECT_EQ(platform::read_credential("korvendale-desktop", "hf_token"), "hf_secret_ü");
-    EXPECT_EQ(AppConfig::load(), config);
+    EXPECT_EQ(config::AppConfig::load(), config);
 
     config.hf_token.reset();
-    ASSERT_TRUE(AppConfig::save(config));
+    ASSERT_TRUE(config::AppConfig::save(config));
     EXPECT_EQ(platform::read_credential("korvendale-desktop", "hf_token"), std::nullopt);
-    EXPECT_EQ(AppConfig::load(), config);
+    EXPECT_EQ(config::AppConfig::load(), config);
 }
 
 }  // namespace

@@ -23,12 +23,12 @@ struct AdapterRow {
 
 }  // namespace
 
-void draw_adapters_tab(AdaptersState& state) {
+void draw_adapters_tab(app::AdaptersState& state) {
     heading("🔧 LoRA Adapters");
     {
         Row row;
         if (button("🔄 Refresh")) {
-            refresh_adapters(state);
+            app::refresh_adapters(state);
         }
     }
     if (state.error) {
@@ -56,7 +56,7 @@ void draw_adapters_tab(AdaptersState& state) {
                 label("rank=" + std::to_string(*adapter.rank));
             }
             if (button(adapter.loaded ? "Unload" : "Load")) {
-                toggle_adapter(state, adapter.name, adapter.loaded);
+                app::toggle_adapter(state, adapter.name, adapter.loaded);
             }
         }
         label("  " + adapter.path);

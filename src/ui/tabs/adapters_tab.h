@@ -4,6 +4,6 @@
 
 namespace kv::ui {
 
-void draw_adapters_tab(AdaptersState& state);
+void draw_adapters_tab(app::AdaptersState& state);
 
 }  // namespace kv::ui

@@ -24,8 +24,9 @@ constexpr CloudModel cloud_models[] = {
 
 // The website's host name: its address without the scheme.
 constexpr std::string_view site_host() {
-    const auto scheme_end = kSiteUrl.find("://");
-    return scheme_end == std::string_view::npos ? kSiteUrl : kSiteUrl.substr(scheme_end + 3);
+    const auto scheme_end = config::kSiteUrl.find("://");
+    return scheme_end == std::string_view::npos ? config::kSiteUrl
+                                                : config::kSiteUrl.substr(scheme_end + 3);
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ void draw_cloud_tab() {
     separator();
     label("Models and adapters are managed on the website:");
     if (button("➡ Open " + host)) {
-        platform::open_in_browser(std::string(kSiteUrl));
+        platform::open_in_browser(std::string(config::kSiteUrl));
     }
     separator();
     label("Available via " + host + ":");

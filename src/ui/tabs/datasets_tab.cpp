@@ -8,14 +8,14 @@
 
 namespace kv::ui {
 
-void draw_datasets_tab(DatasetsState& state, const AppServices& services) {
+void draw_datasets_tab(app::DatasetsState& state, const app::AppServices& services) {
     heading("📚 Dataset Search — HuggingFace");
     {
         Row row;
         label("Search:");
         text_field("dataset_query", state.query);
         if (button("🔍 Search")) {
-            run_dataset_search(state, services.hub);
+            app::run_dataset_search(state, services.hub);
         }
     }
     if (state.hub_error) {

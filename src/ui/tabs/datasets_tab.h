@@ -5,6 +5,6 @@
 
 namespace kv::ui {
 
-void draw_datasets_tab(DatasetsState& state, const AppServices& services);
+void draw_datasets_tab(app::DatasetsState& state, const app::AppServices& services);
 
 }  // namespace kv::ui

@@ -8,12 +8,12 @@
 
 namespace kv::ui {
 
-void draw_local_models_section(ModelsState& state) {
+void draw_local_models_section(app::ModelsState& state) {
     {
         Row row;
         heading("💾 Local Models");
         if (button("🔄 Refresh")) {
-            refresh_local_models(state);
+            app::refresh_local_models(state);
         }
     }
     if (state.local_error) {

@@ -5,6 +5,6 @@
 namespace kv::ui {
 
 // Lower half of the Models tab: the core's models.
-void draw_local_models_section(ModelsState& state);
+void draw_local_models_section(app::ModelsState& state);
 
 }  // namespace kv::ui

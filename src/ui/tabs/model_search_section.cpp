@@ -29,14 +29,14 @@ std::string shown_description(std::string_view text) {
 
 }  // namespace
 
-void draw_model_search_section(ModelsState& state, const AppServices& services) {
+void draw_model_search_section(app::ModelsState& state, const app::AppServices& services) {
     heading("🤖 Model Search — HuggingFace");
     {
         Row row;
         label("Search:");
         text_field("model_query", state.query);
         if (button("🔍 Search")) {
-            run_model_search(state, services.hub);
+            app::run_model_search(state, services.hub);
         }
     }
     if (state.hub_error) {
@@ -60,7 +60,7 @@ void draw_model_search_section(ModelsState& state, const AppServices& services) 
                 label("↓" + std::to_string(*model.downloads));
             }
             if (button("⬇ Download")) {
-                request_download(state, model.id);
+                app::request_download(state, model.id);
             }
         }
         if (!model.description.empty()) {

@@ -6,6 +6,6 @@
 namespace kv::ui {
 
 // Upper half of the Models tab: hub search and its results.
-void draw_model_search_section(ModelsState& state, const AppServices& services);
+void draw_model_search_section(app::ModelsState& state, const app::AppServices& services);
 
 }  // namespace kv::ui

@@ -6,7 +6,7 @@
 
 namespace kv::ui {
 
-void draw_models_tab(ModelsState& state, const AppServices& services) {
+void draw_models_tab(app::ModelsState& state, const app::AppServices& services) {
     draw_model_search_section(state, services);
     separator();
     draw_local_models_section(state);

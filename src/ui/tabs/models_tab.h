@@ -5,6 +5,6 @@
 
 namespace kv::ui {
 
-void draw_models_tab(ModelsState& state, const AppServices& services);
+void draw_models_tab(app::ModelsState& state, const app::AppServices& services);
 
 }  // namespace kv::ui

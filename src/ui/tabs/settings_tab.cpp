@@ -12,7 +12,7 @@ void labelled_field(std::string_view text, std::string_view id, std::string& buf
     text_field(id, buffer);
 }
 
-void launch_mode_choice(LaunchMode& mode, LaunchMode value, std::string_view text) {
+void launch_mode_choice(config::LaunchMode& mode, config::LaunchMode value, std::string_view text) {
     if (radio(text, mode == value)) {
         mode = value;
     }
@@ -20,7 +20,7 @@ void launch_mode_choice(LaunchMode& mode, LaunchMode value, std::string_view tex
 
 }  // namespace
 
-void draw_settings_tab(SettingsState& state, AppConfig& config) {
+void draw_settings_tab(app::SettingsState& state, config::AppConfig& config) {
     heading("⚙️ Settings");
     separator();
     labelled_field("Core URL:", "core_url", state.core_url);
@@ -35,13 +35,13 @@ void draw_settings_tab(SettingsState& state, AppConfig& config) {
     label("Launch Mode:");
     {
         Row row;
-        launch_mode_choice(state.launch_mode, LaunchMode::Local, "Local (no auth)");
-        launch_mode_choice(state.launch_mode, LaunchMode::Cloud, "Cloud (auth required)");
-        launch_mode_choice(state.launch_mode, LaunchMode::Mixed, "Mixed");
+        launch_mode_choice(state.launch_mode, config::LaunchMode::Local, "Local (no auth)");
+        launch_mode_choice(state.launch_mode, config::LaunchMode::Cloud, "Cloud (auth required)");
+        launch_mode_choice(state.launch_mode, config::LaunchMode::Mixed, "Mixed");
     }
     separator();
     if (button("💾 Save Settings")) {
-        save_settings(state, config);
+        app::save_settings(state, config);
     }
     if (state.saved) {
         colored_label(kGreen, "✅ Saved!");

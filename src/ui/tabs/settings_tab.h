@@ -5,6 +5,6 @@
 
 namespace kv::ui {
 
-void draw_settings_tab(SettingsState& state, AppConfig& config);
+void draw_settings_tab(app::SettingsState& state, config::AppConfig& config);
 
 }  // namespace kv::ui

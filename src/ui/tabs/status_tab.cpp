@@ -19,7 +19,7 @@ void memory_bar(double used, double total) {
 
 }  // namespace
 
-void draw_status_tab(StatusState& state, const AppServices& services) {
+void draw_status_tab(app::StatusState& state, const app::AppServices& services) {
     heading("📊 System Status");
     separator();
     if (button("🔄 Refresh") && services.refresh_status) {

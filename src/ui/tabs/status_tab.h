@@ -5,6 +5,6 @@
 
 namespace kv::ui {
 
-void draw_status_tab(StatusState& state, const AppServices& services);
+void draw_status_tab(app::StatusState& state, const app::AppServices& services);
 
 }  // namespace kv::ui

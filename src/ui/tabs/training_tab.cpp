@@ -37,7 +37,7 @@ void draw_progress(const core::TrainingStatus& status) {
 
 }  // namespace
 
-void draw_training_tab(TrainingState& state) {
+void draw_training_tab(app::TrainingState& state) {
     heading("⚙️ Fine-tuning (LoRA)");
     separator();
     {
@@ -56,7 +56,7 @@ void draw_training_tab(TrainingState& state) {
     slider_u64("Batch size", state.batch_size, 1, 16);
 
     if (button("▶ Start Training")) {
-        request_training(state);
+        app::request_training(state);
     }
     if (state.error) {
         colored_label(kRed, *state.error);
@@ -69,7 +69,7 @@ void draw_training_tab(TrainingState& state) {
             draw_progress(*state.status);
         }
         if (button("🔄 Refresh Status")) {
-            refresh_training_status(state);
+            app::refresh_training_status(state);
         }
     }
 

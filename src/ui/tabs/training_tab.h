@@ -4,6 +4,6 @@
 
 namespace kv::ui {
 
-void draw_training_tab(TrainingState& state);
+void draw_training_tab(app::TrainingState& state);
 
 }  // namespace kv::ui
