@@ -261,7 +261,7 @@ std::optional<std::string> run() {
 }  // namespace
 
 int main() {
-    kv::install_logger();
+    kv::log::install_logger();
     if (auto error = run()) {
         std::fprintf(stderr, "Error running app: %s\n", error->c_str());
         return 1;

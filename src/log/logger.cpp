@@ -8,7 +8,7 @@
 
 #include "platform/console.h"
 
-namespace kv {
+namespace kv::log {
 
 void install_logger() {
     const char* no_color = std::getenv("NO_COLOR");
@@ -25,4 +25,4 @@ void install_logger() {
     spdlog::set_default_logger(std::move(logger));
 }
 
-}  // namespace kv
+}  // namespace kv::log

@@ -1,7 +1,7 @@
 #pragma once
 // The program's log.
 
-namespace kv {
+namespace kv::log {
 
 // Installs the default logger: formatted lines on standard output at the
 // fixed level "info", with ANSI colour codes unless NO_COLOR is set to a
@@ -9,4 +9,4 @@ namespace kv {
 // a pipe.
 void install_logger();
 
-}  // namespace kv
+}  // namespace kv::log

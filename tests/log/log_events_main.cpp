@@ -5,7 +5,7 @@
 #include "log/logger.h"
 
 int main() {
-    kv::install_logger();
+    kv::log::install_logger();
     spdlog::debug("a debug event");
     spdlog::info("an info event");
     spdlog::warn("a warning event");
