@@ -132,6 +132,13 @@ void build_fonts(kv::ui::GlyphAtlas& glyphs, ImGuiIO& io, float scale) {
     glyphs.build(*io.Fonts, kFontPoints * scale);
 }
 
+// Builds the atlas anew between frames, and the renderer's texture from it.
+void rebuild_fonts(kv::ui::GlyphAtlas& glyphs, ImGuiIO& io, float scale) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    build_fonts(glyphs, io, scale);
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 struct GlfwSession {
     ~GlfwSession() { glfwTerminate(); }
 };
@@ -215,9 +222,7 @@ std::optional<std::string> run() {
                 // anew.
                 scale = g_reported_scale;
                 fit_window(window, points, scale);
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                build_fonts(glyphs, io, scale);
-                ImGui_ImplOpenGL3_CreateFontsTexture();
+                rebuild_fonts(glyphs, io, scale);
                 kv::ui::apply_scale(scale);
             }
 
@@ -242,9 +247,7 @@ std::optional<std::string> run() {
             }
 
             if (glyphs.needs_rebuild()) {
-                ImGui_ImplOpenGL3_DestroyFontsTexture();
-                build_fonts(glyphs, io, scale);
-                ImGui_ImplOpenGL3_CreateFontsTexture();
+                rebuild_fonts(glyphs, io, scale);
                 frames_left = std::max(frames_left, 1);  // show the new glyphs at once
             }
         }

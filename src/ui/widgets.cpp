@@ -90,6 +90,12 @@ std::string_view visible(std::string_view label) {
     return label.substr(0, label.find("##"));
 }
 
+// Text in the current font, its characters noted for the atlas first.
+void draw_text(std::string_view text) {
+    note_drawn_text(text);
+    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
 std::string hidden_label(std::string_view id) {
     return "##" + std::string(id);
 }
@@ -105,6 +111,11 @@ std::string bullets_for(const std::string& value) {
     return shown;
 }
 
+bool enter_pressed() {
+    return ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) ||
+           ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false);
+}
+
 // Dear ImGui presses a focused button with Space only; Enter presses it too.
 // True when the widget just drawn has the keyboard focus, shown, and Enter
 // is pressed with nothing being edited.
@@ -112,9 +123,7 @@ bool pressed_with_enter() {
     const ImGuiContext& g = *GImGui;
     const bool keyboard = (g.IO.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) != 0;
     return keyboard && g.NavId != 0 && g.NavId == ImGui::GetItemID() && !g.NavDisableHighlight &&
-           g.ActiveId == 0 &&
-           (ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) ||
-            ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false));
+           g.ActiveId == 0 && enter_pressed();
 }
 
 // Set for the field being drawn when it is entered from the keyboard in this
@@ -154,9 +163,7 @@ void input_field(const std::string& label, std::string& value, ImGuiInputTextFla
         g.ActiveId != id && (g.NavActivateInputId == id || g.NavActivateId == id);
     ImGui::InputText(label.c_str(), &value, flags | ImGuiInputTextFlags_CallbackAlways,
                      caret_to_end, &entered_by_keyboard);
-    const bool enter = ImGui::IsKeyPressedMap(ImGuiKey_Enter, false) ||
-                       ImGui::IsKeyPressedMap(ImGuiKey_KeyPadEnter, false);
-    if (editing && g.ActiveId != id && g.NavId == id && (escape || enter)) {
+    if (editing && g.ActiveId != id && g.NavId == id && (escape || enter_pressed())) {
         show_keyboard_focus();
     }
 }
@@ -185,8 +192,7 @@ bool slider_with_box(std::string_view text, ImGuiDataType type, void* value, con
     record(ItemKind::ValueBox, text, std::nullopt, false, shown, text);
     ImGui::SameLine(0.0f, gap);
     ImGui::AlignTextToFramePadding();
-    note_drawn_text(text);
-    ImGui::TextUnformatted(name.c_str());
+    draw_text(text);
     ImGui::EndGroup();
     ImGui::PopID();
     return changed;
@@ -211,8 +217,7 @@ void heading(std::string_view text) {
     if (g_fonts.heading != nullptr) {
         ImGui::PushFont(g_fonts.heading);
     }
-    note_drawn_text(text);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    draw_text(text);
     if (g_fonts.heading != nullptr) {
         ImGui::PopFont();
     }
@@ -221,16 +226,14 @@ void heading(std::string_view text) {
 
 void label(std::string_view text) {
     place_text();
-    note_drawn_text(text);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    draw_text(text);
     record(ItemKind::Label, text);
 }
 
 void colored_label(Color color, std::string_view text) {
     place_text();
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
-    note_drawn_text(text);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    draw_text(text);
     ImGui::PopStyleColor();
     record(ItemKind::Label, text, color);
 }
