@@ -29,6 +29,11 @@ struct HttpRequest {
     // Return as soon as the head is in: the body is never read, whatever the
     // status, and its failures cannot fail the request.
     bool skip_body = false;
+
+    // Whether the body of a response with `status` is read at all.
+    bool reads_body(int status) const {
+        return !skip_body && (!read_body_on_success_only || (status >= 200 && status <= 299));
+    }
 };
 
 struct HttpResponse {

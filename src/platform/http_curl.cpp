@@ -57,10 +57,6 @@ struct Transfer {
     bool body_too_long = false;
 };
 
-bool is_success(int status) {
-    return status >= 200 && status <= 299;
-}
-
 size_t on_header(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t length = size * count;
@@ -77,8 +73,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t->status = static_cast<int>(code);
     t->head_done = true;
     t->head_done_at = SteadyClock::now();
-    const HttpRequest& r = *t->request;
-    if (r.skip_body || (r.read_body_on_success_only && !is_success(t->status))) {
+    if (!t->request->reads_body(t->status)) {
         t->stopped_after_head = true;
         return 0;  // ends the transfer here
     }

@@ -91,10 +91,6 @@ std::string winhttp_error_text(DWORD code) {
     return system_error_text(code);
 }
 
-bool is_success(int status) {
-    return status >= 200 && status <= 299;
-}
-
 // Milliseconds left until the deadline as WinHTTP takes them: at least 1,
 // since 0 would mean no time-out at all.
 int milliseconds_until(SteadyClock::time_point deadline) {
@@ -459,7 +455,7 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     }
     HttpResponse response;
     response.status = *status;
-    if (request.skip_body || (request.read_body_on_success_only && !is_success(response.status))) {
+    if (!request.reads_body(response.status)) {
         return response;
     }
     auto body = read_body(r, request, url);

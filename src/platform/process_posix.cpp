@@ -94,11 +94,7 @@ ReadEnd read_all(int fd, SteadyClock::time_point deadline, std::size_t limit, st
             }
             continue;
         }
-        // Up to one byte past the limit, which tells a long output from one
-        // that fits exactly.
-        const std::size_t left = limit - out.size();
-        const std::size_t room = left < sizeof buffer ? left + 1 : sizeof buffer;
-        const ssize_t n = ::read(fd, buffer, room);
+        const ssize_t n = ::read(fd, buffer, next_read_size(limit, out.size(), sizeof buffer));
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN) {
                 continue;

@@ -122,10 +122,7 @@ ReadEnd read_all(HANDLE pipe, SteadyClock::time_point deadline, std::size_t limi
     }
     char buffer[8192];
     for (;;) {
-        // Up to one byte past the limit, which tells a long output from one
-        // that fits exactly.
-        const std::size_t left = limit - out.size();
-        const DWORD room = static_cast<DWORD>(left < sizeof buffer ? left + 1 : sizeof buffer);
+        const auto room = static_cast<DWORD>(next_read_size(limit, out.size(), sizeof buffer));
         OVERLAPPED overlapped{};
         overlapped.hEvent = event.get();
         DWORD count = 0;
