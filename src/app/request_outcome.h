@@ -1,5 +1,6 @@
 #pragma once
-// How the tab actions leave a core request's outcome in their state.
+// How the tab actions leave a request's outcome (the core's or the hub's) in
+// their state.
 
 #include <optional>
 #include <string>
@@ -11,10 +12,11 @@
 
 namespace kv::app {
 
-// A list answer: the new list replaces the old one and clears `error`, or the
-// error's display text is stored and the list stays.
-template <typename List>
-void store_list(Result<List, ApiError> answer, List& list, std::optional<std::string>& error) {
+// A list answer (its error has display()): the new list replaces the old one
+// and clears `error`, or the error's display text is stored and the list
+// stays.
+template <typename List, typename Error>
+void store_list(Result<List, Error> answer, List& list, std::optional<std::string>& error) {
     if (!answer) {
         error = answer.error().display();
         return;

@@ -1,7 +1,6 @@
 #include "app/search_actions.h"
 
-#include <utility>
-
+#include "app/request_outcome.h"
 #include "hub/hub_client.h"
 
 namespace kv::app {
@@ -16,13 +15,7 @@ void run_search(State& state, const hub::HubEndpoint& endpoint, Search search) {
         return;
     }
     const hub::HubClient client(endpoint);
-    auto results = (client.*search)(state.query);
-    if (results) {
-        state.hub_results = std::move(*results);
-        state.hub_error.reset();
-    } else {
-        state.hub_error = results.error().display();
-    }
+    store_list((client.*search)(state.query), state.hub_results, state.hub_error);
 }
 
 }  // namespace
