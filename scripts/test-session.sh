@@ -26,18 +26,8 @@ eval "$(printf '%s' "$KV_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock 
 keyring_pid="${GNOME_KEYRING_PID:-}"
 export GNOME_KEYRING_CONTROL
 
-# A display of our own for the window tests. -noreset: by default the server
-# resets whenever its last client leaves, and a client connecting during that
-# reset is refused ("Failed to open display"); with tests running side by
-# side, one test's xdotool leaving while another's program starts hits that.
-display=$(( 90 + RANDOM % 400 ))
-while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
+# A display of our own for the window tests.
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 90 1600x1000x24
 
 "$@"

@@ -10,19 +10,12 @@ smoke="$1"
 program="$2"
 shot="${3:-}"
 
-display=$(( 500 + RANDOM % 400 ))
-while [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 2600x1700x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb 500 2600x1700x24
 trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-export DISPLAY=":$display"
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
 
 # GLFW reads the scale from the resources on the root window when it starts.
-# (-noreset above: the server would drop them when xrdb, its only client,
-# disconnects.)
+# (The server keeps them after xrdb, its only client, disconnects: see
+# start_xvfb.)
 echo "Xft.dpi: 192" | xrdb -merge
 KV_SMOKE_SIZE=2400x1600 KV_SMOKE_MIN_SIZE=1600x1200 "$smoke" "$program" $shot
