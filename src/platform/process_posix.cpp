@@ -195,14 +195,20 @@ bool wait_until_exited(pid_t pid, SteadyClock::time_point deadline) {
 }
 
 // Ends what the tool started and left running, in its process group, and
-// collects the tool's exit status. The tool has ended but is not yet
-// collected, so the group's number is still its own.
-int end_group_and_collect(pid_t pid) {
+// collects the tool's exit status; nothing when it cannot be collected. The
+// tool has ended but is not yet collected, so the group's number is still
+// its own.
+std::optional<int> end_group_and_collect(pid_t pid) {
     ::kill(-pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        if (::waitpid(pid, &status, 0) == pid) {
+            return status;
+        }
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
     }
-    return status;
 }
 
 // The tool's file: the first executable regular file of that name in the
@@ -359,8 +365,8 @@ Result<std::string, ToolFailure> run_tool(const std::string& program,
         kill_and_reap(pid, limits.killed_wait);
         return fail(failure_of_stopped_tool(read));
     }
-    const int status = end_group_and_collect(pid);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const auto status = end_group_and_collect(pid);
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
         return fail(ToolFailure::Failed);
     }
     return repair_utf8(output);
