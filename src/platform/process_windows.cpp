@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -222,10 +221,18 @@ std::optional<std::wstring> find_program(const std::wstring& name) {
     if (!std::filesystem::path(name).has_extension()) {
         file += L".exe";
     }
-    const wchar_t* search = _wgetenv(L"PATH");
-    if (search == nullptr) {
+    // The process's environment, which the child inherits, rather than the
+    // C runtime's copy of it.
+    std::wstring search(GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+    if (search.empty()) {
         return std::nullopt;
     }
+    const DWORD length =
+        GetEnvironmentVariableW(L"PATH", search.data(), static_cast<DWORD>(search.size()));
+    if (length == 0 || length >= search.size()) {
+        return std::nullopt;
+    }
+    search.resize(length);
     std::wstring_view rest = search;
     for (;;) {
         const std::size_t separator = rest.find(L';');
