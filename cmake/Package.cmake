@@ -28,7 +28,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Chinese, Japanese and Korean text in model and dataset names needs a font
   # that covers it; the built-in fonts do not.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei, gnome-keyring | keepassxc")  # and a Secret Service to keep the hub token
 endif()
 
 include(CPack)

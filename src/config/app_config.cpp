@@ -19,7 +19,7 @@ const std::string kTokenAccount = "hf_token";
 AppConfig AppConfig::load() {
     const std::filesystem::path path = config_path();
     AppConfig config;
-    if (auto text = platform::read_whole_file(path)) {
+    if (auto text = platform::read_own_file(path, kMaxConfigFileBytes)) {
         if (auto read = read_config_text(*text)) {
             config = std::move(*read);
         }
@@ -39,6 +39,11 @@ AppConfig AppConfig::load() {
 Result<void, ApiError> AppConfig::save(const AppConfig& config) {
     const std::filesystem::path path = config_path();
     const std::string text = write_config_text(config);
+    if (text.size() > kMaxConfigFileBytes) {
+        return fail(ApiError::api("the settings are too long to store: their file would take " +
+                                  std::to_string(text.size()) + " bytes, and at most " +
+                                  std::to_string(kMaxConfigFileBytes) + " are read back"));
+    }
 
     const auto stored =
         config.hf_token ? platform::write_credential(kTokenService, kTokenAccount, *config.hf_token)

@@ -1,6 +1,7 @@
 #pragma once
 // The persisted settings and their file.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ namespace kv::config {
 // Address of the operator's website; the Cloud tab opens this same address.
 inline constexpr std::string_view kSiteUrl = "https://korvendale.ai";
 inline constexpr std::string_view kDefaultCoreUrl = "http://127.0.0.1:7799";
+// A settings file holds a few hundred bytes; a longer one is not read (it
+// counts as unreadable), and settings that would need one are not saved.
+inline constexpr std::size_t kMaxConfigFileBytes = std::size_t{64} * 1024;
 
 enum class LaunchMode { Local, Cloud, Mixed };
 
@@ -32,16 +36,22 @@ struct AppConfig {
     bool dark_theme = true;
 
     // Reads config.json (and the token from the credential store); any problem
-    // gives the defaults. Never fails.
+    // gives the defaults, among them a file or folder that is not the user's
+    // alone (platform/files.h) and a file longer than kMaxConfigFileBytes.
+    // Never fails.
     static AppConfig load();
 
-    // Writes config.json and stores or removes the token in the credential store.
+    // Writes config.json and stores or removes the token in the credential
+    // store. Fails, touching neither, for settings whose file would be longer
+    // than kMaxConfigFileBytes; refuses a file or folder that is not the
+    // user's alone.
     static Result<void, ApiError> save(const AppConfig& config);
 
     friend bool operator==(const AppConfig&, const AppConfig&) = default;
 };
 
-// {APPDATA or "."}/korvendale-desktop/config.json; creates the folder.
+// {APPDATA or "."}/korvendale-desktop/config.json; creates the folder, which
+// others may not write to.
 std::filesystem::path config_path();
 
 }  // namespace kv::config

@@ -8,6 +8,7 @@
 // clang-format on
 
 #include <memory>
+#include <string>
 
 #include "platform/credentials.h"
 #include "platform/utf16.h"
@@ -23,8 +24,16 @@ struct CredentialFree {
     void operator()(CREDENTIALW* credential) const { CredFree(credential); }
 };
 
+// The last error, with the store named: a user reading only "Element not
+// found" would not know what was missing.
 CredentialError last_error() {
-    return {system_error_text(GetLastError())};
+    const DWORD code = GetLastError();
+    if (code == ERROR_NO_SUCH_LOGON_SESSION) {
+        return {
+            "no credential store can be reached: the Windows Credential Manager is not "
+            "available in this logon session"};
+    }
+    return {"the credential store (Windows Credential Manager) failed: " + system_error_text(code)};
 }
 
 }  // namespace
@@ -59,7 +68,10 @@ Result<void, CredentialError> write_credential(const std::string& service,
     credential.CredentialBlobSize = static_cast<DWORD>(blob.size());
     credential.CredentialBlob = blob.empty() ? nullptr : reinterpret_cast<BYTE*>(blob.data());
     if (blob.size() > CRED_MAX_CREDENTIAL_BLOB_SIZE) {
-        return fail(CredentialError{"the secret is longer than the credential store allows"});
+        return fail(
+            CredentialError{"the credential store (Windows Credential Manager) takes "
+                            "secrets of at most " +
+                            std::to_string(CRED_MAX_CREDENTIAL_BLOB_SIZE) + " bytes"});
     }
     if (CredWriteW(&credential, 0) == FALSE) {
         return fail(last_error());

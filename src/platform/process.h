@@ -1,5 +1,8 @@
 #pragma once
 // Runs a tool by bare name through the search path and captures its output.
+// Only the absolute entries of PATH are searched (on Windows for the name
+// with ".exe"); never the current folder or the program's own, and the tool
+// is started by its full path.
 
 #include <chrono>
 #include <cstddef>
@@ -34,7 +37,9 @@ enum class ToolFailure {
 
 // Standard output decoded as UTF-8 (invalid bytes become U+FFFD) when the
 // program started, exited on its own within the limits and returned 0.
-// Standard error is discarded, no input is given.
+// Standard error is discarded, no input is given. The run ends with the
+// tool's own exit, with what it wrote by then; anything it started that is
+// still running (holding its output open, say) is ended then.
 Result<std::string, ToolFailure> run_tool(const std::string& program,
                                           const std::vector<std::string>& arguments,
                                           const ToolLimits& limits);

@@ -1,8 +1,12 @@
 // Tools run with CreateProcessW: the command line is quoted by the rules that
 // the C runtime and CommandLineToArgvW use to split it, so every argument
-// arrives whole. Standard output comes through an overlapped pipe, so that
-// reading it can stop at the time limit; the tool is then terminated with
-// everything it started (a job object holds them all).
+// arrives whole. The tool is looked up in the absolute entries of PATH only
+// and started by its full path: CreateProcessW given a bare name would look
+// in the program's own folder and the current folder first. It starts
+// suspended and runs only once it is in a job object, so that nothing it
+// starts escapes the job. Standard output comes through an overlapped pipe,
+// so that reading it can stop at the time limit or at the tool's own exit;
+// what the tool started and left running is then ended with the job.
 
 // clang-format off
 #include <windows.h>
@@ -10,7 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/process.h"
 #include "platform/tool_read.h"
@@ -112,9 +119,48 @@ bool make_output_pipe(Handle& read_end, Handle& write_end) {
     return true;
 }
 
-// Reads the pipe until the writer closes it, the deadline passes or one byte
-// more than `limit` has come.
-ReadEnd read_all(HANDLE pipe, SteadyClock::time_point deadline, std::size_t limit,
+// Waits for the overlapped read to finish (also one that was cancelled) and
+// appends what it read; false with `error` set when it failed.
+bool finish_read(HANDLE pipe, OVERLAPPED& overlapped, const char* buffer, std::string& out,
+                 DWORD& error) {
+    DWORD count = 0;
+    if (GetOverlappedResult(pipe, &overlapped, &count, TRUE) == FALSE) {
+        error = GetLastError();
+        return false;
+    }
+    out.append(buffer, count);
+    return true;
+}
+
+// Takes what the pipe holds now, without waiting for more, after the tool
+// has exited: Exited, or TooLong.
+ReadEnd drain(HANDLE pipe, HANDLE event, std::size_t limit, std::string& out) {
+    char buffer[8192];
+    for (;;) {
+        DWORD available = 0;
+        if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) == FALSE ||
+            available == 0) {
+            return ReadEnd::Exited;
+        }
+        const auto room = static_cast<DWORD>(next_read_size(limit, out.size(), sizeof buffer));
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = event;
+        DWORD error = 0;
+        if ((ReadFile(pipe, buffer, room, nullptr, &overlapped) == FALSE &&
+             GetLastError() != ERROR_IO_PENDING) ||
+            !finish_read(pipe, overlapped, buffer, out, error)) {
+            return ReadEnd::Exited;
+        }
+        if (out.size() > limit) {
+            return ReadEnd::TooLong;
+        }
+    }
+}
+
+// Reads the pipe until the writers close it, the tool exits (then what the
+// pipe holds is taken), the deadline passes or one byte more than `limit`
+// has come.
+ReadEnd read_all(HANDLE pipe, HANDLE process, SteadyClock::time_point deadline, std::size_t limit,
                  std::string& out) {
     Handle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!event) {
@@ -125,7 +171,6 @@ ReadEnd read_all(HANDLE pipe, SteadyClock::time_point deadline, std::size_t limi
         const auto room = static_cast<DWORD>(next_read_size(limit, out.size(), sizeof buffer));
         OVERLAPPED overlapped{};
         overlapped.hEvent = event.get();
-        DWORD count = 0;
         if (ReadFile(pipe, buffer, room, nullptr, &overlapped) == FALSE) {
             const DWORD error = GetLastError();
             if (error == ERROR_BROKEN_PIPE) {
@@ -134,22 +179,93 @@ ReadEnd read_all(HANDLE pipe, SteadyClock::time_point deadline, std::size_t limi
             if (error != ERROR_IO_PENDING) {
                 return ReadEnd::Failed;
             }
-            if (WaitForSingleObject(event.get(), milliseconds_until(deadline)) != WAIT_OBJECT_0) {
-                // Out of time: the read is cancelled and its end awaited, as
-                // the buffer must outlive it.
+            const HANDLE waits[] = {event.get(), process};
+            const DWORD woke =
+                WaitForMultipleObjects(2, waits, FALSE, milliseconds_until(deadline));
+            if (woke != WAIT_OBJECT_0) {
+                // The read is cancelled and its end awaited, as the buffer
+                // must outlive it; what it read before that still counts.
                 CancelIoEx(pipe, &overlapped);
-                GetOverlappedResult(pipe, &overlapped, &count, TRUE);
-                return ReadEnd::TimedOut;
+                DWORD ignored = 0;
+                finish_read(pipe, overlapped, buffer, out, ignored);
+                if (woke != WAIT_OBJECT_0 + 1) {
+                    return ReadEnd::TimedOut;
+                }
+                // The tool has exited, but something it started holds the
+                // pipe open.
+                if (out.size() > limit) {
+                    return ReadEnd::TooLong;
+                }
+                return drain(pipe, event.get(), limit, out);
             }
         }
-        if (GetOverlappedResult(pipe, &overlapped, &count, TRUE) == FALSE) {
-            return GetLastError() == ERROR_BROKEN_PIPE ? ReadEnd::Ended : ReadEnd::Failed;
+        DWORD error = 0;
+        if (!finish_read(pipe, overlapped, buffer, out, error)) {
+            return error == ERROR_BROKEN_PIPE ? ReadEnd::Ended : ReadEnd::Failed;
         }
-        out.append(buffer, count);
         if (out.size() > limit) {
             return ReadEnd::TooLong;
         }
     }
+}
+
+// The tool's file: `name`, with ".exe" when it has no extension, in the
+// first absolute entry of PATH that holds it. Relative entries (".", or a
+// folder name alone) stand for the current folder, which may hold anything:
+// they are passed over, as is a name with a folder in it.
+std::optional<std::wstring> find_program(const std::wstring& name) {
+    if (name.empty() || name.find_first_of(L"\\/:\"") != std::wstring::npos) {
+        return std::nullopt;
+    }
+    std::wstring file = name;
+    if (!std::filesystem::path(name).has_extension()) {
+        file += L".exe";
+    }
+    // The process's environment, which the child inherits, rather than the
+    // C runtime's copy of it.
+    std::wstring search(GetEnvironmentVariableW(L"PATH", nullptr, 0), L'\0');
+    if (search.empty()) {
+        return std::nullopt;
+    }
+    const DWORD length =
+        GetEnvironmentVariableW(L"PATH", search.data(), static_cast<DWORD>(search.size()));
+    if (length == 0 || length >= search.size()) {
+        return std::nullopt;
+    }
+    search.resize(length);
+    std::wstring_view rest = search;
+    for (;;) {
+        const std::size_t separator = rest.find(L';');
+        std::wstring_view entry = rest.substr(0, separator);
+        if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') {
+            entry = entry.substr(1, entry.size() - 2);
+        }
+        const std::filesystem::path folder(entry);
+        if (!entry.empty() && folder.is_absolute()) {
+            const std::wstring candidate = (folder / file).wstring();
+            const DWORD attributes = GetFileAttributesW(candidate.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                return candidate;
+            }
+        }
+        if (separator == std::wstring_view::npos) {
+            return std::nullopt;
+        }
+        rest.remove_prefix(separator + 1);
+    }
+}
+
+// A job that ends every process in it when its last handle is closed.
+Handle make_job() {
+    Handle job(CreateJobObjectW(nullptr, nullptr));
+    if (!job) {
+        return job;
+    }
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
 }
 
 }  // namespace
@@ -159,8 +275,9 @@ Result<std::string, ToolFailure> run_tool(const std::string& program,
                                           const ToolLimits& limits) {
     const auto deadline = SteadyClock::now() + limits.time;
     const std::wstring name = to_utf16(program);
-    if (name.empty() || name.find(L'"') != std::wstring::npos) {
-        return fail(ToolFailure::NotStarted);  // no program name can hold a quote
+    const auto file = find_program(name);
+    if (!file) {
+        return fail(ToolFailure::NotStarted);
     }
     // The program's name is split by simpler rules than the arguments: it
     // ends at the closing quote, and backslashes are kept as they are.
@@ -191,29 +308,38 @@ Result<std::string, ToolFailure> run_tool(const std::string& program,
     startup.hStdOutput = write_end.get();
     startup.hStdError = no_errors.get();
     PROCESS_INFORMATION started{};
-    if (CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                       &startup, &started) == FALSE) {
+    if (CreateProcessW(file->c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                       nullptr, nullptr, &startup, &started) == FALSE) {
         return fail(ToolFailure::NotStarted);
     }
     Handle process(started.hProcess);
     Handle thread(started.hThread);
-    // Whatever the tool starts joins its job, so that a time-out ends them
-    // all. Without a job only the tool itself can be ended.
-    Handle job(CreateJobObjectW(nullptr, nullptr));
+    // Whatever the tool starts joins its job, so that its end or a time-out
+    // ends them all; it is in the job before it runs at all. Without a job
+    // (a system that refuses one) only the tool itself can be ended.
+    Handle job = make_job();
     if (job && AssignProcessToJobObject(job.get(), process.get()) == FALSE) {
         job.reset();
+    }
+    if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+        TerminateProcess(process.get(), 1);
+        return fail(ToolFailure::NotStarted);
     }
     write_end.reset();
     no_input.reset();
     no_errors.reset();
 
     std::string output;
-    const ReadEnd read = read_all(read_end.get(), deadline, limits.output_bytes, output);
-    if (read != ReadEnd::Ended ||
-        WaitForSingleObject(process.get(), milliseconds_until(deadline)) != WAIT_OBJECT_0) {
-        if (job) {
-            TerminateJobObject(job.get(), 1);
-        }
+    const ReadEnd read =
+        read_all(read_end.get(), process.get(), deadline, limits.output_bytes, output);
+    const bool ended =
+        read == ReadEnd::Exited ||
+        (read == ReadEnd::Ended &&
+         WaitForSingleObject(process.get(), milliseconds_until(deadline)) == WAIT_OBJECT_0);
+    if (job) {
+        TerminateJobObject(job.get(), 1);  // what the tool left running
+    }
+    if (!ended) {
         TerminateProcess(process.get(), 1);
         // Termination completes on its own; the wait for it is bounded, and
         // closing the handle leaves nothing behind when it ends later.

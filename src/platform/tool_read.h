@@ -9,7 +9,14 @@
 
 namespace kv::platform {
 
-enum class ReadEnd { Ended, TimedOut, TooLong, Failed };
+enum class ReadEnd {
+    Ended,   // end of the output: every holder of the pipe closed it
+    Exited,  // the tool exited, and what it wrote was read; something it
+             // started may still hold the pipe open
+    TimedOut,
+    TooLong,
+    Failed,
+};
 
 // How many bytes the next read of a tool's output asks for, with `read` of
 // `limit` bytes taken so far: up to one byte past the limit, which tells a
@@ -28,6 +35,7 @@ inline ToolFailure failure_of_stopped_tool(ReadEnd read) {
         case ReadEnd::Failed:
             return ToolFailure::Failed;
         case ReadEnd::Ended:
+        case ReadEnd::Exited:
         case ReadEnd::TimedOut:
             break;
     }

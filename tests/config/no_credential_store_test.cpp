@@ -9,6 +9,12 @@
 namespace kv {
 namespace {
 
+// Names the missing store, where the system's own text would only say that
+// a socket is missing.
+const std::string kNoStore =
+    "no credential store can be reached: there is no D-Bus session bus, so no Secret Service "
+    "(such as gnome-keyring) can keep the token";
+
 class NoCredentialStore : public ::testing::Test {
   protected:
     test::TempAppData appdata;
@@ -23,7 +29,7 @@ TEST_F(NoCredentialStore, ReadsNothingAndRemovingSucceeds) {
     EXPECT_TRUE(platform::delete_credential("korvendale-desktop", "hf_token"));
     const auto written = platform::write_credential("korvendale-desktop", "hf_token", "t");
     ASSERT_FALSE(written);
-    EXPECT_FALSE(written.error().text.empty());
+    EXPECT_EQ(written.error().text, kNoStore);
 }
 
 TEST_F(NoCredentialStore, SaveWithoutTokenSucceeds) {
@@ -39,8 +45,7 @@ TEST_F(NoCredentialStore, SaveWithTokenFailsAndNeverPutsItInTheFile) {
     config.hf_token = "hf_must_not_leak";
     const auto saved = config::AppConfig::save(config);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().display().rfind("API error: ", 0), 0u) << saved.error().display();
-    EXPECT_GT(saved.error().display().size(), std::string("API error: ").size());
+    EXPECT_EQ(saved.error().display(), "API error: " + kNoStore);
     EXPECT_EQ(appdata.read(), "previous");
 }
 

@@ -36,15 +36,28 @@ void set_variable(const char* name, const char* value) {
 #endif
 }
 
+// The folder of kv_log_events: beside this test program.
+std::string program_folder() {
+#ifdef _WIN32
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string folder = self;
+    return folder.substr(0, folder.find_last_of('\\'));
+#else
+    return KV_LOG_EVENTS_DIR;
+#endif
+}
+
 class Logger : public ::testing::Test {
   protected:
     void SetUp() override {
         if (const char* old = std::getenv("NO_COLOR")) {
             previous_ = old;
         }
-        // The program sits in this folder: on the search path, and where
-        // Windows looks first.
-        std::string path = KV_LOG_EVENTS_DIR;
+        // The program sits in this folder, which goes on the search path
+        // (tools are found in its absolute entries only; on Windows the
+        // folder's name as Windows spells it).
+        std::string path = program_folder();
         if (const char* old_path = std::getenv("PATH")) {
             old_path_ = old_path;
             path += kPathSeparator;

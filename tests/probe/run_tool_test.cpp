@@ -178,5 +178,51 @@ TEST(RunTool, AToolKilledAtItsTimeLimitIsNeverLeftAZombie) {
     EXPECT_TRUE(gone);
 }
 
+// An empty or relative entry of PATH stands for the current folder or one
+// under it, which anyone may have filled (a shared or downloaded folder):
+// only the absolute entries are searched.
+TEST(RunTool, OnlyAbsoluteEntriesOfTheSearchPathAreSearched) {
+    FakeTools tools;
+    const std::filesystem::path cwd = tools.root() / "cwd";
+    test::write_file(cwd / "nvidia-smi", "#!/bin/sh\nprintf planted\n", true);
+    test::write_file(cwd / "sub" / "nvidia-smi", "#!/bin/sh\nprintf planted\n", true);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(cwd);
+    const std::string bin = tools.bin().string();
+    const std::string paths[] = {bin + ":",  ":" + bin,    bin + "::/usr/bin",
+                                 ".:" + bin, "sub:" + bin, "./sub:" + bin};
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const test::ScopedEnv search("PATH", path);
+        EXPECT_EQ(run_tool("nvidia-smi", {}, kPlenty), fail(ToolFailure::NotStarted));
+        tools.script("nvidia-smi", "printf real");
+        EXPECT_EQ(run_tool("nvidia-smi", {}, kPlenty), "real");
+        std::filesystem::remove(tools.bin() / "nvidia-smi");
+    }
+    std::filesystem::current_path(previous);
+}
+
+// A tool that exits with its answer while something it started still holds
+// its output open: the run ends with the tool's exit and its output, and
+// what it left running is ended with it.
+TEST(RunTool, TheToolsExitEndsTheRunAndWhatItLeftRunning) {
+    FakeTools tools;
+    const auto pid_file = tools.root() / "pid";
+    const std::string leave_a_child =
+        "/bin/sleep 60 & printf '%s' $! > " + test::shell_quote(pid_file.string()) + "; ";
+    tools.script("answers",
+                 leave_a_child + "/usr/bin/head -c 100000 /dev/zero | /usr/bin/tr '\\0' x; exit 0");
+    tools.script("fails", leave_a_child + "printf 'partial'; exit 3");
+    const ToolLimits limits = limit_time(20s);
+
+    const auto answer = run_tool("answers", {}, limits);
+    ASSERT_TRUE(answer) << "counted as " << static_cast<int>(answer.error());
+    EXPECT_EQ(*answer, std::string(100'000, 'x'));
+    EXPECT_TRUE(gone_or_zombie(read_pid(pid_file)));
+
+    EXPECT_EQ(run_tool("fails", {}, limits), fail(ToolFailure::Failed));
+    EXPECT_TRUE(gone_or_zombie(read_pid(pid_file)));
+}
+
 }  // namespace
 }  // namespace kv::platform

@@ -77,5 +77,29 @@ TEST_F(AppConfigWindows, SavesUnderAppDataAndKeepsTheTokenInTheCredentialManager
     EXPECT_EQ(config::AppConfig::load(), config);
 }
 
+// Only a regular file is read or replaced, and one past the size limit is
+// not read at all.
+TEST_F(AppConfigWindows, OnlyARegularFileWithinTheLimitIsUsed) {
+    const fs::path file = config::config_path();
+    fs::create_directory(file);
+    EXPECT_EQ(config::AppConfig::load(), config::AppConfig{});
+    const auto saved = config::AppConfig::save(config::AppConfig{});
+    ASSERT_FALSE(saved);
+    const std::u8string shown = file.u8string();
+    EXPECT_EQ(saved.error().display(), "API error: Refused to use " +
+                                           std::string(shown.begin(), shown.end()) +
+                                           ": not a regular file");
+    EXPECT_TRUE(fs::is_directory(file));
+    fs::remove(file);
+
+    const std::string text = R"({"core_url": "c", "site_url": "s", "models_dir": "m",)"
+                             R"( "launch_mode": "local", "selected_tab": "Models"})";
+    std::ofstream(file, std::ios::binary)
+        << text << std::string(config::kMaxConfigFileBytes - text.size(), ' ');
+    EXPECT_EQ(config::AppConfig::load().selected_tab, "Models");
+    std::ofstream(file, std::ios::binary | std::ios::app) << ' ';
+    EXPECT_EQ(config::AppConfig::load(), config::AppConfig{});
+}
+
 }  // namespace
 }  // namespace kv

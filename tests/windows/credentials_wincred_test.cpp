@@ -48,7 +48,10 @@ TEST_F(Credentials, ASecretTooLongForTheStoreIsAnError) {
     ASSERT_TRUE(write_credential(kService, kAccount, "kept"));
     const auto written = write_credential(kService, kAccount, std::string(3000, 'x'));
     ASSERT_FALSE(written);
-    EXPECT_FALSE(written.error().text.empty());
+    EXPECT_EQ(written.error().text.rfind(
+                  "the credential store (Windows Credential Manager) takes secrets of at most ", 0),
+              0u)
+        << written.error().text;
     EXPECT_EQ(read_credential(kService, kAccount), "kept");
 }
 

@@ -3,6 +3,8 @@
 // length in bytes before it ("5:hello"). "--exit N" exits with N,
 // "--sleep" never ends, "--raw" prints bytes that are not UTF-8, "--print N"
 // prints N letters x and "--print forever" never stops printing them.
+// "--leave-child" starts a copy of itself that never ends and holds the same
+// standard output, prints "child {its process id}" and exits with 0.
 
 // clang-format off
 #include <windows.h>
@@ -43,6 +45,24 @@ int main() {
                 }
                 left -= static_cast<long long>(n);
             }
+            return 0;
+        }
+        if (argument == L"--leave-child") {
+            wchar_t self[MAX_PATH];
+            GetModuleFileNameW(nullptr, self, MAX_PATH);
+            std::wstring command_line = L"kv_tool_stub --sleep";
+            STARTUPINFOW startup{};
+            startup.cb = sizeof(startup);
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+            startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+            startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+            PROCESS_INFORMATION child{};
+            if (CreateProcessW(self, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &child) == FALSE) {
+                return 5;
+            }
+            std::printf("child %lu\n", child.dwProcessId);
             return 0;
         }
         if (argument == L"--raw") {
