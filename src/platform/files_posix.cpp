@@ -1,9 +1,12 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
+#include <vector>
 
 #include "platform/files_os.h"
 
@@ -11,6 +14,49 @@ namespace kv::platform {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Whether `gid` is the user's private group: the user's primary group, named
+// as the user is, with no other member. Systems that give every user such a
+// group (Debian's and its derivatives' default) set a umask of 002, so the
+// user's own folders are group-writable and still nobody else's to change.
+bool private_group_of_user(gid_t gid) {
+    const uid_t uid = ::geteuid();
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    passwd user{};
+    passwd* found_user = nullptr;
+    if (::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &found_user) != 0 ||
+        found_user == nullptr || user.pw_gid != gid) {
+        return false;
+    }
+    const std::string user_name = user.pw_name;
+    size = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+    std::vector<char> group_buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+    group entry{};
+    group* found_group = nullptr;
+    int result = 0;
+    while ((result = ::getgrgid_r(gid, &entry, group_buffer.data(), group_buffer.size(),
+                                  &found_group)) == ERANGE) {
+        group_buffer.resize(group_buffer.size() * 2);
+    }
+    if (result != 0 || found_group == nullptr || user_name != entry.gr_name) {
+        return false;
+    }
+    for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member) {
+        if (user_name != *member) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether anyone but the user may change an entry with this mode and group.
+bool others_may_write(const struct stat& status) {
+    if ((status.st_mode & S_IWOTH) != 0) {
+        return true;
+    }
+    return (status.st_mode & S_IWGRP) != 0 && !private_group_of_user(status.st_gid);
+}
 
 EntryFacts facts_of(const struct stat& status) {
     EntryFacts facts;
@@ -24,7 +70,7 @@ EntryFacts facts_of(const struct stat& status) {
         facts.kind = EntryFacts::Kind::Other;
     }
     facts.users_own = status.st_uid == ::geteuid();
-    facts.others_may_write = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    facts.others_may_write = others_may_write(status);
     facts.owner_may_write = (status.st_mode & S_IWUSR) != 0;
     facts.size = status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
     facts.permissions = static_cast<fs::perms>(status.st_mode & 07777);

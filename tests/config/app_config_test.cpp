@@ -419,9 +419,10 @@ TEST_F(AppConfigFile, RefusesAFolderOrFileThatIsNotTheUsersAlone) {
              fs::create_symlink(shared, d.folder());
          },
          folder, "it belongs to another user"},
-        {"a folder others may write to",
+        {"a folder its group may write to, the group not the user's own",
          [&](const test::TempAppData& d) {
              d.write(kPlanted);
+             ASSERT_EQ(lchown(d.folder().c_str(), static_cast<uid_t>(-1), other->gid), 0);
              fs::permissions(d.folder(), fs::perms::group_write, fs::perm_options::add);
          },
          folder, "other users may write to it"},
@@ -466,6 +467,29 @@ TEST_F(AppConfigFile, RefusesAFolderOrFileThatIsNotTheUsersAlone) {
         std::ifstream in(victim);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), victim_text);
     }
+}
+
+// Where every user has a group of their own (the umask is then 002), a
+// folder and file that only that group may write to are the user's alone:
+// settings saved by a program that kept the umask stay readable and savable.
+TEST_F(AppConfigFile, WritableByTheUsersOwnGroupIsTheUsersAlone) {
+    const passwd* user = getpwuid(geteuid());
+    const group* own = user != nullptr ? getgrgid(user->pw_gid) : nullptr;
+    if (own == nullptr || std::string(own->gr_name) != user->pw_name ||
+        (own->gr_mem[0] != nullptr && std::string(own->gr_mem[0]) != user->pw_name)) {
+        GTEST_SKIP() << "the user has no group of their own";
+    }
+    config::AppConfig stored;
+    stored.core_url = "http://127.0.0.1:1";
+    ASSERT_TRUE(config::AppConfig::save(stored));
+    ASSERT_EQ(chown(appdata.folder().c_str(), static_cast<uid_t>(-1), user->pw_gid), 0);
+    ASSERT_EQ(chown(appdata.file().c_str(), static_cast<uid_t>(-1), user->pw_gid), 0);
+    fs::permissions(appdata.folder(), fs::perms::group_write, fs::perm_options::add);
+    fs::permissions(appdata.file(), fs::perms::group_write, fs::perm_options::add);
+
+    EXPECT_EQ(config::AppConfig::load(), stored);
+    const auto saved = config::AppConfig::save(stored);
+    EXPECT_TRUE(saved) << saved.error().display();
 }
 
 // The program's own folder and file never let the group write, whatever the
