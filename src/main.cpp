@@ -21,6 +21,7 @@
 #include "ui/frame.h"
 #include "ui/keyboard.h"
 #include "ui/scaled_style.h"
+#include "ui/window_icon.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ std::optional<std::string> run() {
     if (window == nullptr) {
         return "cannot create the window or its OpenGL context: " + glfw_error_text();
     }
+    kv::ui::set_window_icon(window);
     float scale = window_scale(window);
     g_reported_scale = scale;
     fit_window(window, kSize, scale);
