@@ -2,9 +2,9 @@
 #   Linux:   cd build && cpack -G DEB       korvendale_VERSION_ARCH.deb
 #   Windows: cd build-win && cpack -G ZIP   korvendale-VERSION-win64.zip
 set(CPACK_PACKAGE_NAME korvendale)
-set(CPACK_PACKAGE_VENDOR "Korvendale")
+set(CPACK_PACKAGE_VENDOR "${KV_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "Korvendale developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Korvendale - AI Gateway, control panel for a local AI model server")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop control panel for a local AI model server")
 set(CPACK_PACKAGE_DESCRIPTION
     "A desktop control panel for a local AI model server: it shows the machine's\n\
 GPU, video memory and RAM, searches the Hugging Face Hub for models and\n\
