@@ -16,6 +16,7 @@
 #include "app/gateway_app.h"
 #include "app/input_gate.h"
 #include "log/logger.h"
+#include "platform/console.h"
 #include "ui/display_scale.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
@@ -268,7 +269,12 @@ std::optional<std::string> run() {
 int main() {
     kv::log::install_logger();
     if (auto error = run()) {
-        std::fprintf(stderr, "Error running app: %s\n", error->c_str());
+        const std::string line = "Error running app: " + *error;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        // Started by a double-click, the console closes as the program exits.
+        if (kv::platform::console_closes_with_program()) {
+            kv::platform::show_error_box(kTitle, line);
+        }
         return 1;
     }
     return 0;
