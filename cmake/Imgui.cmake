@@ -27,6 +27,13 @@ target_include_directories(imgui SYSTEM PUBLIC ${KV_IMGUI_DIR} ${KV_IMGUI_DIR}/m
 target_compile_definitions(imgui PUBLIC IMGUI_USE_WCHAR32 IMGUI_ENABLE_FREETYPE
                                         IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
 target_link_libraries(imgui PUBLIC Freetype::Freetype)
+if(WIN32)
+  # With MinGW, Dear ImGui leaves out its Win32 input-method calls unless
+  # asked: with them the candidate window of a Chinese, Japanese or Korean
+  # input method opens at the caret of the focused text field.
+  target_compile_definitions(imgui PRIVATE IMGUI_ENABLE_WIN32_DEFAULT_IME_FUNCTIONS)
+  target_link_libraries(imgui PUBLIC imm32)
+endif()
 target_compile_options(imgui PRIVATE -w)  # third-party code: its warnings are not ours
 
 # Platform and renderer backends, only for the real window.

@@ -43,6 +43,23 @@ if(WIN32)
     kv_install_licence(${package} /usr/share/doc/${package}/copyright)
   endforeach()
 else()
+  # Debian's copyright file of the package: the program's own, and where the
+  # licences of what is built into it lie.
+  configure_file(${PROJECT_SOURCE_DIR}/assets/debian/copyright.in ${PROJECT_BINARY_DIR}/copyright
+                 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The manual page, compressed as Debian's policy asks (gzip -9n: no name or
+  # time stamp, so the file is the same at every build).
+  find_program(KV_GZIP gzip REQUIRED)
+  configure_file(${PROJECT_SOURCE_DIR}/assets/linux/korvendale.1 ${PROJECT_BINARY_DIR}/korvendale.1
+                 @ONLY)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/korvendale.1.gz
+    COMMAND ${KV_GZIP} -9nf ${PROJECT_BINARY_DIR}/korvendale.1 -k
+    DEPENDS ${PROJECT_BINARY_DIR}/korvendale.1
+    VERBATIM)
+  add_custom_target(kv_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/korvendale.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/korvendale.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/korvendale.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/assets/korvendale.svg

@@ -1,10 +1,11 @@
 # Packages made with CPack from what cmake --install lays down:
 #   Linux:   cd build && cpack -G DEB       korvendale_VERSION_ARCH.deb
 #   Windows: cd build-win && cpack -G ZIP   korvendale-VERSION-win64.zip
+#            cd build-win && cpack -G NSIS  korvendale-VERSION-win64.exe, the installer
 set(CPACK_PACKAGE_NAME korvendale)
-set(CPACK_PACKAGE_VENDOR "Korvendale")
+set(CPACK_PACKAGE_VENDOR "${KV_VENDOR}")
 set(CPACK_PACKAGE_CONTACT "Korvendale developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Korvendale - AI Gateway, control panel for a local AI model server")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop control panel for a local AI model server")
 set(CPACK_PACKAGE_DESCRIPTION
     "A desktop control panel for a local AI model server: it shows the machine's\n\
 GPU, video memory and RAM, searches the Hugging Face Hub for models and\n\
@@ -15,10 +16,23 @@ set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
-  set(CPACK_GENERATOR ZIP)
+  set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_SYSTEM_NAME win64)
-  # One folder, korvendale-VERSION-win64, holding the program and licences/.
+  # The zip: one folder, korvendale-VERSION-win64, holding the program and
+  # licences/ (the installer puts the same two into its install folder).
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # The installer (makensis, Debian's nsis package): per user, into
+  # %LOCALAPPDATA%\Programs\Korvendale, from the template in cmake/packaging.
+  set(CPACK_MODULE_PATH ${PROJECT_SOURCE_DIR}/cmake/packaging)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY "Korvendale")
+  set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "Korvendale")
+  set(CPACK_NSIS_PACKAGE_NAME "Korvendale")
+  set(CPACK_NSIS_DISPLAY_NAME "Korvendale - AI Gateway")
+  set(CPACK_NSIS_INSTALLED_ICON_NAME korvendale.exe)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_BINARY_DIR}/windows-resources/korvendale.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${CPACK_NSIS_MUI_ICON})
+  set(CPACK_NSIS_COMPRESSOR "/SOLID lzma")
+  set(CPACK_KV_COPYRIGHT "${KV_COPYRIGHT}")
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

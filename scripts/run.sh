@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds build/korvendale and starts it.
+# Installs what is missing, builds every target of the default preset (the
+# program, the core simulator beside it and the tests) and starts
+# build/korvendale.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 cd "$root"
 cmake --preset default >/dev/null
-cmake --build --preset default --target korvendale
+cmake --build --preset default
 exec "$root/build/korvendale"

@@ -19,7 +19,9 @@ packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
           # korvendale.exe's icon from the SVG, and the checks of its resources
           librsvg2-bin icoutils libxml2-utils
           # the zip package's check
-          unzip)
+          unzip
+          # the installer (cpack -G NSIS runs makensis)
+          nsis)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

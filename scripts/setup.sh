@@ -10,6 +10,8 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 packages=(
   # build
   build-essential cmake ninja-build pkg-config dpkg-dev clang-format clang-tidy
+  # the window's icon, made from the SVG at build time
+  librsvg2-bin imagemagick
   # libraries
   libglfw3-dev libgl-dev libfreetype-dev libcurl4-openssl-dev nlohmann-json3-dev
   libspdlog-dev libsecret-1-dev libexpected-dev libfontconfig-dev
@@ -19,6 +21,8 @@ packages=(
   # tests: servers, TLS, display, credential store
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils
+  # Debian's checks of the .deb
+  lintian
   # the desktop entry launched as a desktop does it (gio launch)
   libglib2.0-bin
   dbus gnome-keyring libsecret-tools

@@ -16,11 +16,13 @@
 #include "app/gateway_app.h"
 #include "app/input_gate.h"
 #include "log/logger.h"
+#include "platform/console.h"
 #include "ui/display_scale.h"
 #include "ui/fonts.h"
 #include "ui/frame.h"
 #include "ui/keyboard.h"
 #include "ui/scaled_style.h"
+#include "ui/window_icon.h"
 
 namespace {
 
@@ -166,6 +168,7 @@ std::optional<std::string> run() {
     if (window == nullptr) {
         return "cannot create the window or its OpenGL context: " + glfw_error_text();
     }
+    kv::ui::set_window_icon(window);
     float scale = window_scale(window);
     g_reported_scale = scale;
     fit_window(window, kSize, scale);
@@ -266,7 +269,12 @@ std::optional<std::string> run() {
 int main() {
     kv::log::install_logger();
     if (auto error = run()) {
-        std::fprintf(stderr, "Error running app: %s\n", error->c_str());
+        const std::string line = "Error running app: " + *error;
+        std::fprintf(stderr, "%s\n", line.c_str());
+        // Started by a double-click, the console closes as the program exits.
+        if (kv::platform::console_closes_with_program()) {
+            kv::platform::show_error_box(kTitle, line);
+        }
         return 1;
     }
     return 0;

@@ -71,18 +71,22 @@ const platform::DisplayAdapter* first_hardware_adapter(
 
 GpuInfo gpu_from_adapter(const platform::DisplayAdapter& adapter,
                          const std::vector<platform::AdapterMemoryCounter>& dedicated_usage) {
-    double used_bytes = 0.0;
+    std::optional<double> used_bytes;
     for (const platform::AdapterMemoryCounter& counter : dedicated_usage) {
         if (instance_luid(counter.instance) == adapter.luid) {
-            used_bytes += static_cast<double>(counter.bytes);
+            used_bytes = used_bytes.value_or(0.0) + static_cast<double>(counter.bytes);
         }
+    }
+    std::optional<double> used_mb;
+    if (used_bytes) {
+        used_mb = *used_bytes / kBytesPerMegabyte;
     }
     return GpuInfo{
         std::string(trim(adapter.description)),
         vendor_of(adapter.vendor_id),
         true,
         static_cast<double>(adapter.dedicated_video_memory) / kBytesPerMegabyte,
-        used_bytes / kBytesPerMegabyte,
+        used_mb,
     };
 }
 

@@ -19,7 +19,9 @@ const platform::DisplayAdapter* first_hardware_adapter(
 // The GPU of `adapter`: the vendor from its PCI vendor ID, the name from its
 // description, the total from its dedicated memory, and as used figure the
 // dedicated memory in use of the counter instances that name its LUID,
-// summed (0 when none does).
+// summed. When no instance names it (systems before Windows 10 1709, Wine, a
+// counter that the system failed to load) the used figure is unknown: none,
+// not 0.
 GpuInfo gpu_from_adapter(const platform::DisplayAdapter& adapter,
                          const std::vector<platform::AdapterMemoryCounter>& dedicated_usage);
 

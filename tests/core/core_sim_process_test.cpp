@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,8 +32,11 @@ std::string simulator_path() {
 
 class SimulatorProcess {
   public:
-    explicit SimulatorProcess(std::vector<std::string> args) {
-        port_ = test::closed_port();
+    // On `port`, or on a free one when it is 0; standard error goes to
+    // `error_file` when one is named.
+    explicit SimulatorProcess(std::vector<std::string> args, int port = 0,
+                              const std::string& error_file = {}) {
+        port_ = port != 0 ? port : test::closed_port();
         args.insert(args.begin(), {simulator_path(), "--port", std::to_string(port_)});
         std::vector<char*> argv;
         for (auto& a : args)
@@ -39,6 +45,10 @@ class SimulatorProcess {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (!error_file.empty()) {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
         spawned_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) == 0;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -49,6 +59,7 @@ class SimulatorProcess {
         }
     }
     bool spawned() const { return spawned_; }
+    int port() const { return port_; }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
     // Waits until the simulator answers (any answer), trying for a while.
@@ -60,6 +71,21 @@ class SimulatorProcess {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         return false;
+    }
+
+    // The exit status once the process ends by itself within `limit`;
+    // nothing when it is still running then.
+    std::optional<int> exit_status_within(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                reaped_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
     }
 
     // SIGTERM, then the exit status.
@@ -114,6 +140,39 @@ TEST(CoreSimProcess, MalformedSwitchBreaksTheDataAnswers) {
               "Network error: error decoding response body for url (" + sim.url() +
                   "/api/training/status)");
     EXPECT_EQ(sim.terminate(), 0);
+}
+
+// A second simulator on a port that the first holds must not share it: the
+// two would answer in turns from two separate states.
+TEST(CoreSimProcess, RefusesAPortThatAnotherHolds) {
+    SimulatorProcess first({});
+    ASSERT_TRUE(first.spawned());
+    ASSERT_TRUE(first.wait_until_serving());
+    core::CoreClient client(first.url());
+    ASSERT_TRUE(client.download_model("org/only-in-the-first"));
+
+    char error_file[] = "/tmp/kv-core-sim-stderr-XXXXXX";
+    const int fd = mkstemp(error_file);
+    ASSERT_NE(fd, -1);
+    close(fd);
+    SimulatorProcess second({}, first.port(), error_file);
+    ASSERT_TRUE(second.spawned());
+    EXPECT_EQ(second.exit_status_within(std::chrono::seconds(10)), 1);
+    std::stringstream error;
+    error << std::ifstream(error_file).rdbuf();
+    unlink(error_file);
+    EXPECT_NE(error.str().find("korvendale-core-sim: cannot listen on 127.0.0.1:" +
+                               std::to_string(first.port()) + ": the port is in use"),
+              std::string::npos)
+        << error.str();
+
+    // Every request still reaches the first one.
+    for (int i = 0; i < 8; ++i) {
+        const auto models = client.list_models();
+        ASSERT_TRUE(models);
+        EXPECT_EQ(models->size(), 4u);
+    }
+    EXPECT_EQ(first.terminate(), 0);
 }
 
 }  // namespace

@@ -8,14 +8,18 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/process.h"
 
 #ifdef _WIN32
 #include <windows.h>
 constexpr char kPathSeparator = ';';
+// The system's line ending, as a text-mode stream writes it.
+constexpr std::string_view kLineEnd = "\r\n";
 #else
 constexpr char kPathSeparator = ':';
+constexpr std::string_view kLineEnd = "\n";
 #endif
 
 namespace kv {
@@ -96,6 +100,22 @@ TEST_F(Logger, ColourCodesUnlessNoColorHoldsSomething) {
         EXPECT_NE(output.find("a warning event"), std::string::npos) << output;
         EXPECT_EQ(output.find("a debug event"), std::string::npos) << output;
     }
+}
+
+// A redirected log has one line ending per line, the system's own.
+TEST_F(Logger, EachLineEndsOnce) {
+    const std::string output = run_with("1");
+    std::size_t lines = 0;
+    for (std::size_t start = 0; start < output.size();) {
+        const std::size_t end = output.find(kLineEnd, start);
+        ASSERT_NE(end, std::string::npos) << "the last line has no ending: " << output;
+        const std::string_view line(output.data() + start, end - start);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string_view::npos)
+            << "a stray line break in \"" << line << '"';
+        start = end + kLineEnd.size();
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u) << output;  // the info and the warning event
 }
 
 }  // namespace

@@ -38,9 +38,16 @@ for package in libc6 libglfw3 libsecret-1-0 libcurl4 libfreetype6; do
 done
 echo "Depends: $depends"
 
+# Debian's own checks of a package, errors and warnings alike. Two findings
+# ask for the maintainer's e-mail address, which the project has not named
+# yet: the Maintainer field's form and the changelog that would carry it.
+lintian --fail-on error,warning --suppress-tags malformed-contact,no-changelog "$deb" \
+  >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian finds faults in the package"; }
+
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/files"
 for file in ./usr/bin/korvendale ./usr/share/applications/korvendale.desktop \
             ./usr/share/icons/hicolor/scalable/apps/korvendale.svg \
+            ./usr/share/doc/korvendale/copyright ./usr/share/man/man1/korvendale.1.gz \
             ./usr/share/doc/korvendale/licences/fonts-dejavu-core.copyright \
             ./usr/share/doc/korvendale/licences/fonts-symbola.copyright \
             ./usr/share/doc/korvendale/licences/dear-imgui.copyright \

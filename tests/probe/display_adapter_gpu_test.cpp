@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,18 +41,18 @@ TEST(GpuFromAdapter, VendorNameAndTotal) {
     };
     const Case cases[] = {
         {adapter("NVIDIA GeForce RTX 4070", 0x10DE, 12282 * kMiB),
-         {"NVIDIA GeForce RTX 4070", GpuVendor::Nvidia, true, 12282.0, 0.0}},
+         {"NVIDIA GeForce RTX 4070", GpuVendor::Nvidia, true, 12282.0, std::nullopt}},
         {adapter("AMD Radeon RX 6800", 0x1002, 16 * 1024 * kMiB),
-         {"AMD Radeon RX 6800", GpuVendor::Amd, true, 16384.0, 0.0}},
+         {"AMD Radeon RX 6800", GpuVendor::Amd, true, 16384.0, std::nullopt}},
         {adapter("Intel(R) UHD Graphics 630", 0x8086, 128 * kMiB),
-         {"Intel(R) UHD Graphics 630", GpuVendor::Intel, true, 128.0, 0.0}},
+         {"Intel(R) UHD Graphics 630", GpuVendor::Intel, true, 128.0, std::nullopt}},
         // Another maker: found, with the vendor unknown.
         {adapter("Moore Threads MTT S80", 0x1ED5, 16 * 1024 * kMiB),
-         {"Moore Threads MTT S80", GpuVendor::Unknown, true, 16384.0, 0.0}},
+         {"Moore Threads MTT S80", GpuVendor::Unknown, true, 16384.0, std::nullopt}},
         // Figures are not rounded; the description loses surrounding blanks.
         {adapter("  Radeon(TM) Graphics ", 0x1002, 512 * kMiB + kMiB / 2),
-         {"Radeon(TM) Graphics", GpuVendor::Amd, true, 512.5, 0.0}},
-        {adapter("", 0x8086, 0), {"", GpuVendor::Intel, true, 0.0, 0.0}},
+         {"Radeon(TM) Graphics", GpuVendor::Amd, true, 512.5, std::nullopt}},
+        {adapter("", 0x8086, 0), {"", GpuVendor::Intel, true, 0.0, std::nullopt}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.adapter.description);
@@ -67,10 +68,11 @@ TEST(GpuFromAdapter, UsedMemoryFromTheCountersOfItsLuid) {
     struct Case {
         const char* what;
         std::vector<AdapterMemoryCounter> counters;
-        double used_mb;
+        std::optional<double> used_mb;
     };
     const Case cases[] = {
-        {"no counters (older systems, Wine)", {}, 0.0},
+        // No counter for the adapter: the figure is unknown rather than 0.
+        {"no counters (older systems, Wine)", {}, std::nullopt},
         {"one instance", {{"luid_0x00000000_0x0000D1A5_phys_0", 1500 * kMiB}}, 1500.0},
         {"its instances summed, another adapter's left out",
          {{"luid_0x00000000_0x0000D1A5_phys_0", 1000 * kMiB},
@@ -78,7 +80,10 @@ TEST(GpuFromAdapter, UsedMemoryFromTheCountersOfItsLuid) {
           {"luid_0x00000000_0x0000E0F3_phys_0", 4096 * kMiB}},
          1024.0},
         {"hexadecimal in either case", {{"luid_0x00000000_0x0000d1a5_phys_0", 8 * kMiB}}, 8.0},
-        {"only another adapter's", {{"luid_0x00000000_0x0000E0F3_phys_0", 4096 * kMiB}}, 0.0},
+        {"only another adapter's",
+         {{"luid_0x00000000_0x0000E0F3_phys_0", 4096 * kMiB}},
+         std::nullopt},
+        {"its counter at 0", {{"luid_0x00000000_0x0000D1A5_phys_0", 0}}, 0.0},
         {"the high part counts",
          {{"luid_0x00000001_0x0000D1A5_phys_0", 64 * kMiB},
           {"luid_0x00000000_0x0000D1A5_phys_0", 2 * kMiB}},

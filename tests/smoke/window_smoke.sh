@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the real program on the test display, finds its window by title and
-# checks the window's size, class and minimum size; then stops it.
+# checks the window's size, class, minimum size and icon; then stops it.
 #   window_smoke.sh path/to/korvendale [screenshot.png]
 # The sizes expected are those of a display at scale 1; window_scale_smoke.sh
 # runs this on a display of another scale with the sizes for it in
@@ -39,6 +39,21 @@ for _ in $(seq 50); do
 done
 echo "$hints" | grep -q "$min_hint" || { echo "minimum size is not $min_size:"; echo "$hints"; exit 1; }
 
+# The window carries the program's icon itself (_NET_WM_ICON): one image per
+# size, mostly the badge's background, #1f2b44 opaque.
+icon="$(xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON)"
+icon_sizes="$(echo "${icon#*=}" | tr -d ' ' | tr ',' '\n' | awk '
+  NF == 0 { next }
+  left == 0 { if (width == "") { width = $1; next } sizes = sizes " " width "x" $1; left = width * $1; width = ""; next }
+  { left--; if ($1 == 4280232772) badge++ }
+  END { print substr(sizes, 2) " badge=" badge+0 }')"
+case "$icon_sizes" in
+  "16x16 24x24 32x32 48x48 64x64 128x128 badge="*) ;;
+  *) echo "the window's icon is not the program's: $icon_sizes"; exit 1 ;;
+esac
+badge_pixels="${icon_sizes##*badge=}"
+[ "$badge_pixels" -gt 5000 ] || { echo "the window's icon has $badge_pixels badge pixels"; exit 1; }
+
 if [ -n "$shot" ]; then
   sleep 0.5
   import -window root "$shot"
@@ -46,4 +61,4 @@ fi
 
 [ ! -e "$work/korvendale-desktop/config.json" ] || { echo "start-up wrote a configuration file"; exit 1; }
 [ ! -e imgui.ini ] && [ ! -e "$work/imgui.ini" ] || { echo "imgui.ini was written"; exit 1; }
-echo "window $window: $geometry, $wm_class"
+echo "window $window: $geometry, $wm_class, icon ${icon_sizes% badge=*}"

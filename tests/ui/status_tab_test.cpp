@@ -91,6 +91,21 @@ TEST(StatusTab, DetectedGpuWithoutFiguresNamesItsVendor) {
     EXPECT_EQ(test::drawn_line(tab.ui.frame(), 7), "label GPU VRAM: No NVIDIA");
 }
 
+// A GPU whose memory in use the system does not count: the total alone, no
+// bar with a made-up 0.
+TEST(StatusTab, UnknownUsedMemoryShowsTheTotalAlone) {
+    StatusTab tab;
+    SystemStatus total_only = kNvidia;
+    total_only.vram_used_mb.reset();
+    total_only.vram_total_mb = 12281.6;
+    tab.show(total_only);
+    const Lines lines = test::describe(tab.ui.frame());
+    ASSERT_GE(lines.size(), 10u);
+    const Lines middle(lines.begin() + 7, lines.begin() + 10);
+    EXPECT_EQ(middle, (Lines{"label GPU VRAM: 12282 MB (used: unknown)",
+                             "label System RAM:", "bar 12288 / 32768 MB (38%)"}));
+}
+
 TEST(StatusTab, MemoryBars) {
     const struct {
         double used, total;

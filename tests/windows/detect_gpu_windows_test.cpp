@@ -22,13 +22,17 @@ TEST(DetectGpuWindows, FindsTheFirstHardwareAdapter) {
     std::cout << "detect_gpu: \"" << gpu.name << "\", " << vendor_text(gpu.vendor) << ", "
               << gpu.vram_total_mb.value_or(-1) << " MB total, " << gpu.vram_used_mb.value_or(-1)
               << " MB used\n";
-    const GpuInfo expected = gpu_from_adapter(*adapter, {});
+    const GpuInfo expected = gpu_from_adapter(*adapter, platform::adapter_dedicated_usage());
     EXPECT_TRUE(gpu.detected);
     EXPECT_EQ(gpu.name, expected.name);
     EXPECT_EQ(gpu.vendor, expected.vendor);
     EXPECT_EQ(gpu.vram_total_mb, expected.vram_total_mb);
-    ASSERT_TRUE(gpu.vram_used_mb.has_value());
-    EXPECT_GE(*gpu.vram_used_mb, 0.0);
+    // Known where the system counts the adapter's memory in use; Wine has no
+    // such counter, so there the figure is unknown.
+    EXPECT_EQ(gpu.vram_used_mb.has_value(), expected.vram_used_mb.has_value());
+    if (gpu.vram_used_mb) {
+        EXPECT_GE(*gpu.vram_used_mb, 0.0);
+    }
 }
 
 }  // namespace

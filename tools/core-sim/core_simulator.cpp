@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/strict_json.h"
+#include "exclusive_port.h"
 
 namespace kv::sim {
 
@@ -80,6 +81,7 @@ struct CoreSimulator::Impl {
     std::vector<std::string> training_log;
 
     explicit Impl(SimulatorOptions o) : options(std::move(o)), faults(options.faults) {
+        server.set_socket_options(hold_port_alone);
         install_routes();
     }
 
@@ -312,8 +314,14 @@ std::optional<int> CoreSimulator::start(const std::string& host, int port) {
     return bound;
 }
 
-bool CoreSimulator::run(const std::string& host, int port) {
-    return impl_->server.listen(host, port);
+bool CoreSimulator::run(const std::string& host, int port, const std::function<void()>& on_bound) {
+    if (!impl_->server.bind_to_port(host, port)) {
+        return false;
+    }
+    if (on_bound) {
+        on_bound();
+    }
+    return impl_->server.listen_after_bind();
 }
 
 void CoreSimulator::stop() {

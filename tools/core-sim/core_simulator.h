@@ -40,8 +40,9 @@ class CoreSimulator {
     // Binds the address (port 0: any free port) and serves on a thread of its
     // own. Returns the bound port, or nothing when the address is taken.
     std::optional<int> start(const std::string& host, int port);
-    // Serves on the calling thread until stop() is called; false on bind failure.
-    bool run(const std::string& host, int port);
+    // Binds the address, calls `on_bound`, and serves on the calling thread
+    // until stop() is called; false at once when the address is taken.
+    bool run(const std::string& host, int port, const std::function<void()>& on_bound = {});
     void stop();
 
     // Changes the switches while serving.

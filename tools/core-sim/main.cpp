@@ -84,10 +84,16 @@ int main(int argc, char** argv) {
     g_simulator = &simulator;
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
-    std::printf("korvendale-core-sim listening on http://%s:%lld\n", host.c_str(), port);
-    std::fflush(stdout);
-    if (!simulator.run(host, static_cast<int>(port))) {
-        std::fprintf(stderr, "korvendale-core-sim: cannot listen on %s:%lld\n", host.c_str(), port);
+    const bool served = simulator.run(host, static_cast<int>(port), [&] {
+        std::printf("korvendale-core-sim listening on http://%s:%lld\n", host.c_str(), port);
+        std::fflush(stdout);
+    });
+    if (!served) {
+        std::fprintf(stderr,
+                     "korvendale-core-sim: cannot listen on %s:%lld: the port is in use (is "
+                     "another korvendale-core-sim running?) or the address is not this "
+                     "machine's\n",
+                     host.c_str(), port);
         return 1;
     }
     return 0;

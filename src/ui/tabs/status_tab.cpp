@@ -45,6 +45,10 @@ void draw_status_tab(app::StatusState& state, const app::AppServices& services) 
     if (status.vram_used_mb && status.vram_total_mb) {
         label("GPU VRAM:");
         memory_bar(*status.vram_used_mb, *status.vram_total_mb);
+    } else if (status.vram_total_mb) {
+        // The system counts no memory in use for this GPU (Windows without
+        // the adapter's counter): the total alone, rather than a false 0.
+        label("GPU VRAM: " + format_rounded(*status.vram_total_mb) + " MB (used: unknown)");
     } else {
         label("GPU VRAM: No " + status.gpu_vendor);
     }
