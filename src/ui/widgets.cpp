@@ -91,9 +91,25 @@ std::string_view visible(std::string_view label) {
     return label.substr(0, label.find("##"));
 }
 
+// Whether text placed at the cursor can show in the window: its lines and
+// one more (a row lowers its text to the framed widgets' baseline), across
+// the rest of the line.
+bool text_may_show(std::string_view text) {
+    const auto lines = 2 + std::count(text.begin(), text.end(), '\n');
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    return ImGui::IsRectVisible(
+        ImVec2(width, static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing()));
+}
+
 // Text in the current font, in the order it is drawn (display_text.h), its
-// characters noted for the atlas first.
+// characters noted for the atlas first. Right-to-left text that cannot show
+// (a long list scrolled away) takes its place as it is stored and asks for
+// nothing: only what shows pays for the visual order.
 void draw_text(std::string_view text) {
+    if (may_reorder(text) && !text_may_show(text)) {
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        return;
+    }
     const DisplayText shown(text);
     note_drawn_text(shown.view());
     ImGui::TextUnformatted(shown.view().data(), shown.view().data() + shown.view().size());

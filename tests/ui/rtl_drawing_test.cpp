@@ -62,6 +62,44 @@ TEST(RightToLeftDrawing, WidgetsDrawAndMeasureTheVisualForm) {
     }
 }
 
+TEST(RightToLeftDrawing, OnlyTextThatShowsIsPutInVisualOrder) {
+    // A long list; its last name, below the window, has forms that no other
+    // name has: beh first, yeh between, teh last.
+    const std::string last = "بيت";
+    bool scroll_to_end = false;
+    test::UiHarness ui([&] {
+        ui::ScrollArea area("names");
+        for (int i = 0; i < 200; ++i) {
+            ui::label("שם " + std::to_string(i));
+        }
+        ui::label(last);
+        if (scroll_to_end) {
+            ImGui::SetScrollY(ImGui::GetScrollMaxY());
+        }
+    });
+    ui.use_program_fonts();
+    ui.frame();
+    ui.frame();
+    const ui::GlyphPlan& plan = ui.glyphs().plan();
+    EXPECT_TRUE(has(plan.text_face, 0x05E9));
+    for (char32_t c : {0xFE91u, 0xFEF4u, 0xFE96u, 0x0628u, 0x064Au, 0x062Au}) {
+        EXPECT_FALSE(has(plan.text_face, c)) << std::hex << static_cast<unsigned>(c);
+    }
+
+    scroll_to_end = true;
+    ui.frame();  // scrolls
+    ui.frame();  // asks for the forms of the name now shown
+    const ui::FrameRecord& frame = ui.frame();
+    for (char32_t c : {0xFE91u, 0xFEF4u, 0xFE96u}) {
+        EXPECT_TRUE(has(plan.text_face, c)) << std::hex << static_cast<unsigned>(c);
+    }
+    const ui::DrawnItem& shown = frame.items.at(frame.items.size() - 2);
+    ASSERT_EQ(shown.text, last);
+    EXPECT_NEAR(shown.rect.x1 - shown.rect.x0,
+                text_width(*ui.fonts().body, ui::DisplayText(last).view()), 1.0f);
+    EXPECT_GT(ui.glyph_vertices_in(shown.rect), 0);
+}
+
 TEST(RightToLeftDrawing, FieldsKeepTheOrderTyped) {
     std::string value;
     test::UiHarness ui([&] { ui::text_field("name", value); });
@@ -77,8 +115,8 @@ TEST(RightToLeftDrawing, FieldsKeepTheOrderTyped) {
 TEST(RightToLeftDrawing, TheBuiltInFaceHasEveryFormOfHebrewAndArabicLetters) {
     // Each Arabic letter (and the Persian ones) alone, first, between and
     // last in a word (U+0640, the joining stroke, around it), the four
-    // lam-alef ligatures, and the Hebrew letters.
-    std::vector<std::string> words;
+    // lam-alef ligatures, and the Hebrew letters: one label of a few lines,
+    // all of it in the window.
     const auto utf8 = [](char32_t c) {
         std::string s;
         if (c < 0x800) {
@@ -98,22 +136,18 @@ TEST(RightToLeftDrawing, TheBuiltInFaceHasEveryFormOfHebrewAndArabicLetters) {
     }
     letters.insert(letters.end(), {0x067E, 0x0686, 0x0698, 0x06A9, 0x06AF, 0x06CC});
     const std::string joiner = "\u0640";
-    for (char32_t c : letters) {
-        const std::string l = utf8(c);
-        words.push_back(l + " " + l + joiner + " " + joiner + l + joiner + " " + joiner + l);
+    std::string sample;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const std::string l = utf8(letters[i]);
+        sample += l + " " + l + joiner + " " + joiner + l + joiner + " " + joiner + l;
+        sample += i % 6 == 5 ? "\n" : "   ";
     }
-    words.emplace_back("لا لآ لأ لإ ـلا ـلآ ـلأ ـلإ");
-    std::string hebrew;
+    sample += "\nلا لآ لأ لإ ـلا ـلآ ـلأ ـلإ\n";
     for (char32_t c = 0x05D0; c <= 0x05EA; ++c) {
-        hebrew += utf8(c);
+        sample += utf8(c);
     }
-    words.push_back(hebrew);
 
-    test::UiHarness ui([&] {
-        for (const std::string& word : words) {
-            ui::label(word);
-        }
-    });
+    test::UiHarness ui([&] { ui::label(sample); });
     ui.use_program_fonts();
     ui.frame();
     ui.frame();
