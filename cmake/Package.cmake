@@ -17,7 +17,8 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
-  # One folder, korvendale-VERSION-win64, holding the program and licences/.
+  # One folder, korvendale-VERSION-win64, holding the program, the FriBidi DLL
+  # and licences/.
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
@@ -27,8 +28,10 @@ else()
   # Depends: the shared libraries the program links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Chinese, Japanese and Korean text in model and dataset names needs a font
-  # that covers it; the built-in fonts do not.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
+  # that covers it; the built-in fonts do not. Thai and Devanagari too: one
+  # small face each (Loma, TLWG's sans-serif, 0.4 MB; Lohit Devanagari, 0.2 MB).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "fonts-noto-cjk | fonts-wqy-microhei, fonts-tlwg-loma, fonts-lohit-deva")
 endif()
 
 include(CPack)
