@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -103,7 +105,16 @@ void append_visual_line(std::string_view line, std::string& out) {
 }  // namespace
 
 bool may_reorder(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // ASCII, most of what is drawn, is passed over eight bytes at a time.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) {
+            break;
+        }
+    }
+    for (; i < text.size(); ++i) {
         if (static_cast<unsigned char>(text[i]) >= 0xD6 && starts_bidi_character(text, i)) {
             return true;
         }

@@ -106,7 +106,12 @@ bool text_may_show(std::string_view text) {
 // (a long list scrolled away) takes its place as it is stored and asks for
 // nothing: only what shows pays for the visual order.
 void draw_text(std::string_view text) {
-    if (may_reorder(text) && !text_may_show(text)) {
+    if (!may_reorder(text)) {
+        note_drawn_text(text);
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        return;
+    }
+    if (!text_may_show(text)) {
         ImGui::TextUnformatted(text.data(), text.data() + text.size());
         return;
     }

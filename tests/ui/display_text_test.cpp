@@ -76,6 +76,12 @@ TEST(DisplayText, TextWithoutRightToLeftCharactersIsHandedBackAsItIsWithoutAlloc
         EXPECT_TRUE(same);
         EXPECT_EQ(allocated, 0);
     }
+    // A right-to-left character or a mark is seen wherever it stands: after
+    // whole words of ASCII, in the bytes left over, after other scripts.
+    for (std::string_view text : {"0123456789abcdef\u05D0", "01234567\u200F", "0123456789\u202E",
+                                  "Москва-שלום", "\U0001E900", "abc\uFB1D"}) {
+        EXPECT_TRUE(ui::may_reorder(text)) << text;
+    }
 }
 
 TEST(DisplayText, EachLineIsAParagraphWithTheDirectionOfItsFirstLetter) {
