@@ -1,7 +1,7 @@
 # cmake --install: the program with the licences of the outside code built
 # into it, and on Linux its desktop entry and icon, in the usual places under
 # CMAKE_INSTALL_PREFIX. On Windows everything lands in one folder:
-# korvendale.exe and licences/.
+# korvendale.exe, libfribidi-0.dll and licences/.
 include(GNUInstallDirs)
 
 if(WIN32)
@@ -42,6 +42,24 @@ if(WIN32)
                            gcc-mingw-w64-base)
     kv_install_licence(${package} /usr/share/doc/${package}/copyright)
   endforeach()
+  # FriBidi (LGPL-2.1+) is the one library that is not linked in: its DLL
+  # lies beside korvendale.exe, so that a user can put another build of it
+  # there, with its licence and where its source comes from.
+  install(FILES "${KV_FRIBIDI_DLL}" DESTINATION .)
+  kv_install_licence(libfribidi0 /usr/share/doc/libfribidi0/copyright)
+  kv_install_licence(LGPL-2.1 /usr/share/common-licenses/LGPL-2.1)
+  file(STRINGS "${KV_FRIBIDI_INCLUDE_DIR}/fribidi-config.h" KV_FRIBIDI_VERSION_LINE
+       REGEX "define FRIBIDI_VERSION \"")
+  string(REGEX MATCH "[0-9.]+" KV_FRIBIDI_VERSION "${KV_FRIBIDI_VERSION_LINE}")
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/libfribidi-0.txt CONTENT [[
+libfribidi-0.dll, beside korvendale.exe, is GNU FriBidi @KV_FRIBIDI_VERSION@, under
+the GNU Lesser General Public License, version 2.1 or later (LGPL-2.1.txt;
+copyright holders in libfribidi0.txt). It is built unmodified from Debian's
+source package fribidi @KV_FRIBIDI_VERSION@ ("apt-get source fribidi" on Debian 12)
+by scripts/setup-windows.sh of Korvendale's sources. korvendale.exe loads it
+when it starts: another build of FriBidi 1.0 put in its place is used instead.
+]] @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/libfribidi-0.txt DESTINATION ${KV_LICENCE_DIR})
 else()
   # Debian's copyright file of the package: the program's own, and where the
   # licences of what is built into it lie.

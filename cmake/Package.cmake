@@ -18,8 +18,9 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP NSIS)
   set(CPACK_SYSTEM_NAME win64)
-  # The zip: one folder, korvendale-VERSION-win64, holding the program and
-  # licences/ (the installer puts the same two into its install folder).
+  # The zip: one folder, korvendale-VERSION-win64, holding the program, the
+  # FriBidi DLL and licences/ (the installer puts the same into its install
+  # folder).
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   # The installer (makensis, Debian's nsis package): per user, into
   # %LOCALAPPDATA%\Programs\Korvendale, from the template in cmake/packaging.
@@ -41,8 +42,11 @@ else()
   # Depends: the shared libraries the program links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Chinese, Japanese and Korean text in model and dataset names needs a font
-  # that covers it; the built-in fonts do not.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei, gnome-keyring | keepassxc")  # and a Secret Service to keep the hub token
+  # that covers it; the built-in fonts do not. Thai and Devanagari too: one
+  # small face each (Loma, TLWG's sans-serif, 0.4 MB; Lohit Devanagari, 0.2 MB).
+  # A Secret Service keeps the hub token.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "fonts-noto-cjk | fonts-wqy-microhei, fonts-tlwg-loma, fonts-lohit-deva, gnome-keyring | keepassxc")
 endif()
 
 include(CPack)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Prepares the Windows x86-64 cross build on Debian 12: installs mingw-w64 and
-# Wine, builds GLFW, FreeType and GoogleTest for Windows from Debian's source
-# packages into .deps/win64, and exposes Debian's header-only libraries there
+# Wine, builds GLFW, FreeType, FriBidi and GoogleTest for Windows from Debian's
+# source packages into .deps/win64, and exposes Debian's header-only libraries there
 # (without the host's /usr/include). Safe to run again: it only does what is
 # missing. Needs scripts/setup.sh to have run first (deb-src entry, Dear ImGui).
 set -euo pipefail
@@ -95,3 +95,25 @@ build_source freetype lib/libfreetype.a \
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 build_source googletest lib/libgtest.a -DBUILD_GMOCK=ON
+
+# FriBidi (LGPL-2.1+) is built as a DLL, libfribidi-0.dll beside
+# korvendale.exe, so that a user can put a FriBidi of their own in its place;
+# everything else is linked into the program. Its source package builds with
+# autotools; only the library is built and installed (stripped).
+fribidi_dll=bin/libfribidi-0.dll
+if [ ! -e "$prefix/$fribidi_dll" ]; then
+  echo "setup-windows: building fribidi for Windows"
+  work="$(mktemp -d)"
+  (cd "$work" && apt-get source -qq fribidi >/dev/null 2>&1)
+  src="$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)"
+  mkdir "$work/build"
+  (cd "$work/build" \
+    && nice -n 10 "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" \
+         --enable-shared --disable-static CC=x86_64-w64-mingw32-gcc-posix \
+         LDFLAGS=-static-libgcc >"$work/configure.log" 2>&1 \
+    && nice -n 10 make -C lib -j2 >"$work/build.log" 2>&1 \
+    && make -C lib install-strip >/dev/null \
+    && make install-pkgconfigDATA >/dev/null) \
+    || { tail -50 "$work"/*.log; exit 1; }
+  rm -rf "$work"
+fi

@@ -14,12 +14,14 @@ packages=(
   librsvg2-bin imagemagick
   # libraries
   libglfw3-dev libgl-dev libfreetype-dev libcurl4-openssl-dev nlohmann-json3-dev
-  libspdlog-dev libsecret-1-dev libexpected-dev libfontconfig-dev
+  libspdlog-dev libsecret-1-dev libexpected-dev libfontconfig-dev libfribidi-dev
   # fonts drawn by the window; the machine's fonts for other scripts (the
   # smallest that has Chinese, Japanese and Korean: 5 MB)
   fonts-dejavu-core fonts-symbola fonts-noto-color-emoji fonts-wqy-microhei
   # tests: servers, TLS, display, credential store
   libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev openssl
+  # the visual order of right-to-left text as FriBidi's own tool gives it
+  libfribidi-bin
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick libgl1-mesa-dri desktop-file-utils
   # Debian's checks of the .deb
   lintian

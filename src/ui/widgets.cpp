@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ui/display_text.h"
 #include "ui/fonts.h"
 
 namespace kv::ui {
@@ -90,10 +91,45 @@ std::string_view visible(std::string_view label) {
     return label.substr(0, label.find("##"));
 }
 
-// Text in the current font, its characters noted for the atlas first.
+// Whether text placed at the cursor can show in the window: its lines and
+// one more (a row lowers its text to the framed widgets' baseline), across
+// the rest of the line.
+bool text_may_show(std::string_view text) {
+    const auto lines = 2 + std::count(text.begin(), text.end(), '\n');
+    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+    return ImGui::IsRectVisible(
+        ImVec2(width, static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing()));
+}
+
+// Text in the current font, in the order it is drawn (display_text.h), its
+// characters noted for the atlas first. Right-to-left text that cannot show
+// (a long list scrolled away) takes its place as it is stored and asks for
+// nothing: only what shows pays for the visual order.
 void draw_text(std::string_view text) {
-    note_drawn_text(text);
-    ImGui::TextUnformatted(text.data(), text.data() + text.size());
+    if (!may_reorder(text)) {
+        note_drawn_text(text);
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        return;
+    }
+    if (!text_may_show(text)) {
+        ImGui::TextUnformatted(text.data(), text.data() + text.size());
+        return;
+    }
+    const DisplayText shown(text);
+    note_drawn_text(shown.view());
+    ImGui::TextUnformatted(shown.view().data(), shown.view().data() + shown.view().size());
+}
+
+// A widget's label as Dear ImGui gets it: the part it draws in the order it
+// is drawn, then the "##" part as it is; the characters drawn noted for the
+// atlas. Dear ImGui measures and draws the label it is given.
+std::string shown_label(std::string_view label) {
+    const std::string_view drawn = visible(label);
+    const DisplayText shown(drawn);
+    note_drawn_text(shown.view());
+    std::string full(shown.view());
+    full += label.substr(drawn.size());
+    return full;
 }
 
 std::string hidden_label(std::string_view id) {
@@ -245,17 +281,15 @@ void separator() {
 
 bool button(std::string_view text) {
     place();
-    note_drawn_text(visible(text));
-    const bool clicked = ImGui::Button(std::string(text).c_str()) || pressed_with_enter();
+    const bool clicked = ImGui::Button(shown_label(text).c_str()) || pressed_with_enter();
     record(ItemKind::Button, text);
     return clicked;
 }
 
 bool filled_button(std::string_view text, std::optional<Color> fill) {
     place();
-    note_drawn_text(visible(text));
     ImGui::PushStyleColor(ImGuiCol_Button, fill ? to_imgui(*fill) : ImVec4(0, 0, 0, 0));
-    const bool clicked = ImGui::Button(std::string(text).c_str()) || pressed_with_enter();
+    const bool clicked = ImGui::Button(shown_label(text).c_str()) || pressed_with_enter();
     ImGui::PopStyleColor();
     record(ItemKind::Button, text, fill.value_or(Color{0, 0, 0, 0}));
     return clicked;
@@ -284,9 +318,8 @@ void masked_field(std::string_view id, std::string& value) {
 
 bool radio(std::string_view text, bool selected) {
     place();
-    note_drawn_text(visible(text));
     const bool clicked =
-        ImGui::RadioButton(std::string(text).c_str(), selected) || pressed_with_enter();
+        ImGui::RadioButton(shown_label(text).c_str(), selected) || pressed_with_enter();
     record(ItemKind::Radio, text, std::nullopt, selected);
     return clicked;
 }
@@ -318,8 +351,8 @@ void progress_bar(float fraction, std::string_view text) {
     // NaN passes std::clamp and would put the text at a NaN position, where
     // nothing is drawn: a fraction that is not a number fills nothing.
     const float fill = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f);
-    const std::string overlay(text);
-    note_drawn_text(text);
+    const std::string overlay(DisplayText(text).view());
+    note_drawn_text(overlay);
     ImGui::ProgressBar(fill, ImVec2(-1.0f, 0.0f), overlay.c_str());
     record(ItemKind::ProgressBar, text, std::nullopt, false, fill);
 }

@@ -29,11 +29,11 @@ echo "made $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = korvendale ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
-[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei, gnome-keyring | keepassxc" ] \
+[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei, fonts-tlwg-loma, fonts-lohit-deva, gnome-keyring | keepassxc" ] \
   || fail "Recommends is '$(field Recommends)'"
 # dpkg-shlibdeps names the packages of the linked libraries.
 depends="$(field Depends)"
-for package in libc6 libglfw3 libsecret-1-0 libcurl4 libfreetype6; do
+for package in libc6 libglfw3 libsecret-1-0 libcurl4 libfreetype6 libfribidi0; do
   [[ "$depends" =~ (^|, )$package( |,|$) ]] || fail "Depends lacks $package: $depends"
 done
 echo "Depends: $depends"
