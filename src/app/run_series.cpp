@@ -75,6 +75,8 @@ RunAxis RunSeries::axis() const {
 std::vector<ChartPoint> RunSeries::loss_points() const {
     const RunAxis on = axis();
     std::vector<ChartPoint> points;
+    points.reserve(static_cast<std::size_t>(std::count_if(
+        samples_.begin(), samples_.end(), [](const RunSample& s) { return s.loss.has_value(); })));
     for (const RunSample& s : samples_) {
         if (!s.loss) {
             continue;
