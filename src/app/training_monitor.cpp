@@ -1,5 +1,7 @@
 #include "app/training_monitor.h"
 
+#include <utility>
+
 #include "app/duration_text.h"
 #include "app/run_figures.h"
 
@@ -24,6 +26,7 @@ void TrainingMonitor::begin_series(Instant now) {
 void TrainingMonitor::start_succeeded(Instant now) {
     begin_series(now);
     status_.reset();
+    error_.reset();
     running_ = true;
     seen_going_ = true;
 }
@@ -51,7 +54,12 @@ std::optional<RunEnded> TrainingMonitor::status_read(Instant now,
         ended_at_ = now;
     }
     status_ = status;
+    error_.reset();
     return ended;
+}
+
+void TrainingMonitor::read_failed(std::string error) {
+    error_ = std::move(error);
 }
 
 std::string TrainingMonitor::state_line() const {

@@ -42,10 +42,15 @@ class TrainingMonitor {
     // a new series begins, its run counted as running from now.
     void start_succeeded(Instant now);
 
-    // One successful status read (failed reads leave the monitor as it
-    // was). Returns the end of the run when this read finds no longer
-    // running a run that the last read found running.
+    // One successful status read; it clears the error of a failed one.
+    // Returns the end of the run when this read finds no longer running a
+    // run that the last read found running.
     std::optional<RunEnded> status_read(Instant now, const core::TrainingStatus& status);
+    // A status read that failed, with its display text: the last read's
+    // figures and series stay.
+    void read_failed(std::string error);
+    // The failure of the last read, until a read succeeds or a run starts.
+    const std::optional<std::string>& error() const { return error_; }
 
     // The last read of the current run; the monitor's section shows only
     // when there is one.
@@ -73,6 +78,7 @@ class TrainingMonitor {
     void begin_series(Instant now);
 
     std::optional<core::TrainingStatus> status_;
+    std::optional<std::string> error_;
     bool has_series_ = false;
     RunSeries series_{Instant{}};
     bool running_ = false;             // the last read (or a start here) found the run going

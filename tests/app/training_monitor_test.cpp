@@ -146,7 +146,7 @@ TEST(TrainingMonitor, ReadsGiveStateLinePointsAndEnds) {
     }
 }
 
-TEST(TrainingMonitor, AStartDropsThePreviousRunsFiguresAndBeginsANewSeries) {
+TEST(TrainingMonitor, FailedReadsAndAStartThatDropsThePreviousRunsFigures) {
     app::TrainingMonitor monitor;
     TrainingStatus with_log = ended(100, 0.3f);
     with_log.log = {"Run started", "Run finished: adapter saved"};
@@ -154,7 +154,14 @@ TEST(TrainingMonitor, AStartDropsThePreviousRunsFiguresAndBeginsANewSeries) {
     monitor.status_read(kT0 + 5s, with_log);
     EXPECT_EQ(monitor.log(), with_log.log);
 
+    // A failed read keeps what the last one showed.
+    monitor.read_failed("Network error: error sending request");
+    EXPECT_EQ(monitor.error(), "Network error: error sending request");
+    EXPECT_EQ(monitor.state_line(), "Run: finished");
+    EXPECT_EQ(monitor.series().loss_points().size(), 2u);
+
     monitor.start_succeeded(kT0 + 60s);
+    EXPECT_EQ(monitor.error(), std::nullopt);
     EXPECT_EQ(monitor.status(), std::nullopt);
     EXPECT_EQ(monitor.state_line(), "");
     EXPECT_TRUE(monitor.log().empty());
@@ -163,7 +170,9 @@ TEST(TrainingMonitor, AStartDropsThePreviousRunsFiguresAndBeginsANewSeries) {
 
     // The new run's first read: its progress is far below the last run's,
     // and that is no reason for yet another series.
+    monitor.read_failed("API error: Training status failed: 502 Bad Gateway");
     EXPECT_EQ(monitor.status_read(kT0 + 70s, going(5, 2.4f)), std::nullopt);
+    EXPECT_EQ(monitor.error(), std::nullopt);
     EXPECT_EQ(monitor.series().first_seen(), kT0 + 60s);
     EXPECT_EQ(monitor.series().loss_points(), (std::vector<ChartPoint>{{5, 2.4f}}));
 }
