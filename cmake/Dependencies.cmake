@@ -11,10 +11,9 @@ if(NOT WIN32)
   pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
   find_package(CURL REQUIRED)
-  if(KV_BUILD_TESTS)
-    # Tests lock the session's keyring through GIO.
-    pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
-  endif()
+  # Desktop notifications on the session D-Bus; the tests also lock the
+  # session's keyring and stand in for the notification service through it.
+  pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 endif()
 # FriBidi: the visual order of right-to-left text and Arabic joined forms.
 # Linux takes Debian's shared library; Windows the DLL that

@@ -9,6 +9,7 @@
 #include "app/adapter_actions.h"
 #include "app/model_actions.h"
 #include "app/training_actions.h"
+#include "app/training_monitor.h"
 #include "core_simulator.h"
 #include "support/test_server.h"
 
@@ -220,6 +221,37 @@ TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
     app::request_training(state);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_EQ(state.log.back(), "🚀 Started: 20 epochs, rank=128, lr=1e-3");
+}
+
+// The program stops during a run and starts again: a monitor of its own finds
+// the run going from its first read, no start made, and sees it end.
+TEST_F(SimCore, AMonitorAfterARestartFindsTheRunStillGoing) {
+    app::TrainingState before_restart;
+    before_restart.core_url = url_;
+    app::request_training(before_restart);
+    ASSERT_TRUE(before_restart.running);
+    advance(12s);
+
+    app::TrainingMonitor monitor;
+    const core::CoreClient client(url_);
+    const Instant t0 = Instant{} + 1h;
+    auto status = client.training_status();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(monitor.status_read(t0, *status), std::nullopt);
+    EXPECT_EQ(monitor.state_line(), "Run: running");
+    EXPECT_EQ(monitor.status()->progress_pct, 40.0f);
+    EXPECT_TRUE(monitor.log().back().starts_with("Epoch 2/3, step 12/30: loss "));
+    EXPECT_EQ(monitor.series().loss_points().size(), 1u);
+
+    advance(30s);
+    status = client.training_status();
+    ASSERT_TRUE(status);
+    const auto ended = monitor.status_read(t0 + 5s, *status);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->outcome, app::RunOutcome::Finished);
+    EXPECT_EQ(ended->last_loss, status->loss);
+    EXPECT_EQ(monitor.state_line(), "Run: finished");
+    EXPECT_EQ(monitor.log().back(), "Run finished: adapter saved");
 }
 
 }  // namespace

@@ -175,5 +175,25 @@ TEST(CoreSimProcess, RefusesAPortThatAnotherHolds) {
     EXPECT_EQ(first.terminate(), 0);
 }
 
+TEST(CoreSimProcess, StopAtEndsEveryRunEarly) {
+    SimulatorProcess sim({"--epoch-ms", "20", "--stop-at", "50"});
+    ASSERT_TRUE(sim.spawned());
+    ASSERT_TRUE(sim.wait_until_serving());
+    core::CoreClient client(sim.url());
+    ASSERT_TRUE(client.start_training({"m", "", 8, 0.0003f, 4, 4}));
+    core::TrainingStatus status;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        status = client.training_status().value_or(core::TrainingStatus{});
+        if (!status.running) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(status.running);
+    EXPECT_EQ(status.progress_pct, 50.0f);
+    EXPECT_EQ(status.log.back(), "Run stopped at step 20/40: no adapter saved");
+    EXPECT_EQ(sim.terminate(), 0);
+}
+
 }  // namespace
 }  // namespace kv

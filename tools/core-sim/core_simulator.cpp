@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -17,6 +18,9 @@ namespace kv::sim {
 namespace {
 
 using json::Json;
+
+// Steps of a simulated epoch; each adds one line to the training log.
+constexpr std::uint64_t kStepsPerEpoch = 10;
 
 struct Model {
     std::string id;
@@ -43,8 +47,35 @@ struct TrainingRun {
     std::uint64_t epochs;
     std::uint64_t batch_size;
     SimClock::time_point started;
-    bool finish_logged = false;
+    std::uint64_t seed = 0;          // picks the noise of this run's losses
+    std::uint64_t steps_logged = 0;  // steps already in the training log
+    bool end_logged = false;
 };
+
+// A number in [0, 1) that depends only on the two arguments (splitmix64).
+double noise_unit(std::uint64_t seed, std::uint64_t step) {
+    std::uint64_t z = seed * 0x9e3779b97f4a7c15ULL + step + 0x632be59bd9b4e5f5ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0;  // 2^53
+}
+
+// The loss logged after `step` of `total` steps: falls from about 2.5
+// towards 0.3 as the run goes on, with up to 8 % noise either way, rounded
+// to 4 decimals.
+double step_loss(std::uint64_t seed, std::uint64_t step, std::uint64_t total) {
+    const double done = static_cast<double>(step) / static_cast<double>(total);
+    const double trend = 0.3 + 2.2 * std::exp(-3.0 * done);
+    const double noise = 0.16 * (noise_unit(seed, step) - 0.5);
+    return std::round(trend * (1.0 + noise) * 10000.0) / 10000.0;
+}
+
+std::string four_decimals(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    return buffer;
+}
 
 std::vector<Model> initial_models() {
     return {
@@ -79,6 +110,7 @@ struct CoreSimulator::Impl {
     std::vector<Adapter> adapters = initial_adapters();
     std::optional<TrainingRun> run;
     std::vector<std::string> training_log;
+    std::uint64_t runs_started = 0;
 
     explicit Impl(SimulatorOptions o) : options(std::move(o)), faults(options.faults) {
         server.set_socket_options(hold_port_alone);
@@ -153,37 +185,82 @@ struct CoreSimulator::Impl {
         return list;
     }
 
-    // How far the run has come, 0 to 1, by the simulator's clock.
+    // Where runs end, 0 to 1: the whole run, or the early stop.
+    double end_fraction() const {
+        if (options.stop_at_pct && *options.stop_at_pct > 0.0 && *options.stop_at_pct < 100.0) {
+            return *options.stop_at_pct / 100.0;
+        }
+        return 1.0;
+    }
+
+    // How far the run has come, 0 to its end, by the simulator's clock.
     double run_fraction() const {
         const double epoch_ms =
             static_cast<double>(std::max<std::int64_t>(options.epoch_length.count(), 1));
         const double elapsed_ms = static_cast<double>(
             std::chrono::duration_cast<std::chrono::milliseconds>(options.now() - run->started)
                 .count());
-        return std::clamp(elapsed_ms / (epoch_ms * static_cast<double>(run->epochs)), 0.0, 1.0);
+        return std::clamp(elapsed_ms / (epoch_ms * static_cast<double>(run->epochs)), 0.0,
+                          end_fraction());
     }
 
-    bool run_in_progress() const { return run && run_fraction() < 1.0; }
+    bool run_in_progress() const { return run && run_fraction() < end_fraction(); }
+
+    std::uint64_t total_steps() const { return run->epochs * kStepsPerEpoch; }
+
+    // Steps done at `fraction` of the run.
+    std::uint64_t steps_done(double fraction) const {
+        const auto total = total_steps();
+        // A hair of tolerance so that a fraction of exactly k/total counts k.
+        const auto done = static_cast<std::uint64_t>(fraction * static_cast<double>(total) + 1e-9);
+        return std::min(done, total);
+    }
+
+    // Brings the training log up to the simulator's clock: one line per step
+    // done since the last call, then one line when the run has ended.
+    void catch_up_log() {
+        if (!run || run->end_logged) {
+            return;
+        }
+        const double done = run_fraction();
+        const auto total = total_steps();
+        for (auto step = run->steps_logged + 1; step <= steps_done(done); ++step) {
+            const auto epoch = (step - 1) / kStepsPerEpoch + 1;
+            training_log.push_back("Epoch " + std::to_string(epoch) + "/" +
+                                   std::to_string(run->epochs) + ", step " + std::to_string(step) +
+                                   "/" + std::to_string(total) + ": loss " +
+                                   four_decimals(step_loss(run->seed, step, total)));
+            run->steps_logged = step;
+        }
+        if (done >= end_fraction()) {
+            training_log.push_back(
+                end_fraction() < 1.0 ? "Run stopped at step " + std::to_string(run->steps_logged) +
+                                           "/" + std::to_string(total) + ": no adapter saved"
+                                     : std::string("Run finished: adapter saved"));
+            run->end_logged = true;
+        }
+    }
 
     Json status_json() {
-        if (!run)
+        catch_up_log();
+        if (!run) {
             return Json{{"running", false}, {"log", training_log}};
+        }
         const double done = run_fraction();
-        const bool running = done < 1.0;
+        const bool running = done < end_fraction();
         const double epochs = static_cast<double>(run->epochs);
         const auto current = std::min(static_cast<std::uint64_t>(done * epochs) + 1, run->epochs);
-        // The loss falls from about 2.5 towards 0.3 as the run goes on.
-        const double loss = 0.3 + 2.2 * std::exp(-3.0 * done);
-        if (!running && !run->finish_logged) {
-            training_log.push_back("Run finished: adapter saved");
-            run->finish_logged = true;
-        }
-        return Json{{"running", running},
+        Json status{{"running", running},
                     {"progress_pct", std::round(done * 1000.0) / 10.0},
                     {"current_epoch", current},
-                    {"total_epochs", run->epochs},
-                    {"loss", std::round(loss * 10000.0) / 10000.0},
-                    {"log", training_log}};
+                    {"total_epochs", run->epochs}};
+        // The loss of the last step done; none before the first.
+        const auto step = steps_done(done);
+        if (step > 0) {
+            status["loss"] = step_loss(run->seed, step, total_steps());
+        }
+        status["log"] = training_log;
+        return status;
     }
 
     void install_routes() {
@@ -262,7 +339,8 @@ struct CoreSimulator::Impl {
                                  r.optional_u64("epochs").value_or(0),
                                  r.optional_u64("batch_size").value_or(0),
                                  options.now()};
-                if (!r.ok() || next.epochs == 0) {
+                // More epochs than any real run has would only fill the log.
+                if (!r.ok() || next.epochs == 0 || next.epochs > kMaxEpochs) {
                     reply(res, false, error_body("bad training request"), 400);
                     return;
                 }
@@ -271,6 +349,8 @@ struct CoreSimulator::Impl {
                     reply(res, false, error_body("a run is in progress"), 409);
                     return;
                 }
+                catch_up_log();  // the end of the last run, if nobody read it
+                next.seed = ++runs_started;
                 training_log.push_back("Run started on " + next.base_model + " with " +
                                        (next.dataset.empty() ? "no dataset" : next.dataset));
                 run = std::move(next);
@@ -291,6 +371,7 @@ struct CoreSimulator::Impl {
             });
     }
 
+    static constexpr std::uint64_t kMaxEpochs = 10'000;
     static constexpr std::array<std::string_view, 6> kTrainingFields{
         "base_model", "dataset", "rank", "learning_rate", "epochs", "batch_size"};
 };

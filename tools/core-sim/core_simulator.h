@@ -1,7 +1,9 @@
 #pragma once
 // A stand-in for the core: the six REST endpoints of models, adapters and
 // training over in-memory data, with switches that make it answer with a
-// chosen status, after a delay, or with a body that is not JSON.
+// chosen status, after a delay, or with a body that is not JSON. A training
+// run goes through its epochs in steps of its own clock: each step logs its
+// loss, which falls with some noise, and the run ends with `running` false.
 
 #include <chrono>
 #include <functional>
@@ -24,6 +26,9 @@ struct SimulatorOptions {
     Faults faults;
     // Length of one simulated training epoch.
     std::chrono::milliseconds epoch_length{5'000};
+    // When set (between 0 and 100), every run stops early once it reaches
+    // this many percent, as a run that failed on the core would.
+    std::optional<double> stop_at_pct;
     // The simulator's clock; tests move it by hand.
     std::function<SimClock::time_point()> now = [] { return SimClock::now(); };
     // Called with one line per answered request ("GET /api/models -> 200").

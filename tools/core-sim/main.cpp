@@ -29,7 +29,8 @@ void usage(std::FILE* out) {
         "  --malformed        answer the list and status requests with a non-JSON body\n"
         "  --only PATH        apply --status, --delay-ms and --malformed to PATH only\n"
         "                     (for example /api/adapters)\n"
-        "  --epoch-ms MS      length of one simulated training epoch (default 5000)\n",
+        "  --epoch-ms MS      length of one simulated training epoch (default 5000)\n"
+        "  --stop-at PCT      stop every training run early at PCT percent (1 to 99)\n",
         out);
 }
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
             options.faults.only_path = argv[++i];
         } else if (arg == "--epoch-ms" && value(number) && number > 0) {
             options.epoch_length = std::chrono::milliseconds(number);
+        } else if (arg == "--stop-at" && value(number) && number >= 1 && number <= 99) {
+            options.stop_at_pct = static_cast<double>(number);
         } else {
             std::fprintf(stderr, "korvendale-core-sim: bad argument: %s\n", argv[i]);
             usage(stderr);
