@@ -3,11 +3,15 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/system_fonts.h"
 #include "ui/embedded_fonts.h"
+#include "ui/pictograph_chars.h"
 
 namespace kv::ui {
 namespace {
@@ -16,112 +20,45 @@ constexpr ImWchar kVariationSelector16 = 0xFE0F;
 constexpr ImWchar kBullet = 0x2022;
 constexpr float kHeadingScale = 1.4f;
 
-// What a user types (Latin, Latin-1, general punctuation) and the arrows of
-// the labels. Loading only these keeps the atlas small and start-up fast;
-// other characters are added when text needs them.
+constexpr int kBody = 0;
+constexpr int kHeading = 1;
+
+// What a user types (Latin, Latin-1, general punctuation), the arrows of the
+// labels and the box. Loading only these keeps the atlas small and start-up
+// fast; other characters are added when text needs them.
 constexpr ImWchar kTextRanges[] = {
     0x0020,           0x00FF,  // Basic Latin, Latin-1 Supplement
     0x2000,           0x206F,  // General Punctuation: dashes, bullet, ellipsis
     0x2190,           0x2193,  // arrows
     kMissingGlyphBox, kMissingGlyphBox, 0,
 };
-
-// Exactly the pictographs the labels use.
-constexpr ImWchar kSymbolRanges[] = {
-    0x25B6,  0x25B6,   // ▶
-    0x2601,  0x2601,   // ☁
-    0x2699,  0x2699,   // ⚙
-    0x26A1,  0x26A1,   // ⚡
-    0x2705,  0x2705,   // ✅
-    0x27A1,  0x27A1,   // ➡
-    0x2B07,  0x2B07,   // ⬇
-    0x1F4BE, 0x1F4BE,  // 💾
-    0x1F4CA, 0x1F4CB,  // 📊 📋
-    0x1F4DA, 0x1F4DA,  // 📚
-    0x1F4E6, 0x1F4E6,  // 📦
-    0x1F504, 0x1F504,  // 🔄
-    0x1F50D, 0x1F50D,  // 🔍
-    0x1F525, 0x1F525,  // 🔥
-    0x1F527, 0x1F527,  // 🔧
-    0x1F680, 0x1F680,  // 🚀
-    0x1F916, 0x1F916,  // 🤖
-    0,
-};
+constexpr int kTextRangeGlyphs = (0xFF - 0x20 + 1) + (0x206F - 0x2000 + 1) + 4 + 1;
 
 constexpr ImWchar kMaskedRanges[] = {'*', '*', kBullet, kBullet, 0};
+
+// The estimate of the glyphs' room may take this share of the budget: the
+// packer leaves gaps, and the texture's height is rounded up to a power of two.
+constexpr double kEstimateShare = 0.5;
+// The start-up text is mostly Latin: about half an em square a glyph.
+constexpr double kTextGlyphShare = 0.55;
+// Builds tried before the atlas falls back to the start-up characters.
+constexpr int kBuildAttempts = 4;
+// A transparent column and row after each glyph of ours, as Dear ImGui pads its own.
+constexpr int kPadding = 1;
 
 GlyphAtlas* g_glyph_atlas = nullptr;
 
 // The atlas reads font data in place and never frees it. Dear ImGui copies
-// data that the atlas does not own as the face is added (five faces, 8 MiB,
-// at every start), so the data is handed over as owned, which keeps the
-// pointer, and the ownership is taken back at once.
-ImFont* add_unowned(ImFontAtlas& atlas, const unsigned char* data, std::size_t size, float pixels,
-                    ImFontConfig config, const ImWchar* ranges) {
-    config.FontDataOwnedByAtlas = true;
-    ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data),
-                                              static_cast<int>(size), pixels, &config, ranges);
-    atlas.ConfigData.back().FontDataOwnedByAtlas = false;
-    return font;
-}
-
+// data that the atlas does not own as the face is added (8 MiB at every start),
+// so the data is handed over as owned, which keeps the pointer, and the
+// ownership is taken back at once.
 ImFont* add_embedded(ImFontAtlas& atlas, const EmbeddedFont& face, float pixels,
                      ImFontConfig config, const ImWchar* ranges) {
-    return add_unowned(atlas, face.data, face.size, pixels, config, ranges);
-}
-
-// A merged face drawn at the text's size.
-ImFontConfig merged() {
-    ImFontConfig config;
-    config.MergeMode = true;
-    config.OversampleH = 1;
-    return config;
-}
-
-// The data and glyph ranges of one face of the machine's.
-struct SystemFace {
-    const platform::MappedFile* data;
-    int index;
-    const ImWchar* ranges;
-};
-
-// The ranges of one face: what the atlas adds from it.
-struct FaceRanges {
-    const ImWchar* text = kTextRanges;
-    const ImWchar* symbols = kSymbolRanges;
-    std::vector<SystemFace> system;
-};
-
-ImFont* add_face(ImFontAtlas& atlas, float pixels, const FaceRanges* ranges) {
-    ImFontConfig config;
-    config.OversampleH = 1;
-    ImFont* font = add_embedded(atlas, text_face(), pixels, config, ranges->text);
-    if (font == nullptr) {
-        return nullptr;
-    }
-    add_embedded(atlas, symbol_face(), pixels, merged(), ranges->symbols);
-    for (const SystemFace& face : ranges->system) {
-        ImFontConfig system = merged();
-        system.FontNo = face.index;
-        // The face's own hints or none: FreeType's auto-hinter surveys every
-        // glyph of a face as it loads it (30 000 in a CJK face), which took a
-        // third of a rebuild.
-        system.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_NoAutoHint;
-        add_unowned(atlas, face.data->data(), face.data->size(), pixels, system, face.ranges);
-    }
-    // The emoji presentation selector after ⚙ and ☁ takes no room.
-    atlas.AddCustomRectFontGlyph(font, kVariationSelector16, 1, 1, 0.0f);
-    font->FallbackChar = static_cast<ImWchar>(kMissingGlyphBox);
+    config.FontDataOwnedByAtlas = true;
+    ImFont* font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(face.data),
+                                              static_cast<int>(face.size), pixels, &config, ranges);
+    atlas.ConfigData.back().FontDataOwnedByAtlas = false;
     return font;
-}
-
-FontSet add_all(ImFontAtlas& atlas, float pixel_size, const FaceRanges& ranges) {
-    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-    FontSet fonts;
-    fonts.body = add_face(atlas, pixel_size, &ranges);
-    fonts.heading = add_face(atlas, pixel_size * kHeadingScale, &ranges);
-    fonts.masked = add_embedded(atlas, text_face(), pixel_size, ImFontConfig(), kMaskedRanges);
-    return fonts;
 }
 
 ImVector<ImWchar> build_ranges(const ImWchar* start, const std::vector<char32_t>& extra) {
@@ -137,18 +74,83 @@ ImVector<ImWchar> build_ranges(const ImWchar* start, const std::vector<char32_t>
     return ranges;
 }
 
-}  // namespace
+float role_size(int role, float pixel_size) {
+    return role == kHeading ? pixel_size * kHeadingScale : pixel_size;
+}
 
-struct GlyphAtlas::Ranges {
-    ImVector<ImWchar> text;
-    ImVector<ImWchar> symbols;
-    std::vector<ImVector<ImWchar>> system;
-    FaceRanges faces;
+// Room a glyph of a face that Dear ImGui rasterises may take: an em square.
+std::size_t cell_area(float size) {
+    const auto side = static_cast<std::size_t>(std::ceil(size)) + kPadding;
+    return side * side;
+}
+
+std::size_t image_area(const GlyphImage& image) {
+    return static_cast<std::size_t>(image.width + kPadding) * (image.height + kPadding);
+}
+
+// Where a character of the plan is drawn from.
+enum class From { TextFace, SymbolFace, SystemFace, ColourFace, SymbolPictograph, Missing };
+struct Placement {
+    From from = From::Missing;
+    std::size_t face = 0;  // of the system or colour faces
 };
 
-FontSet add_fonts(ImFontAtlas& atlas, float pixel_size) {
-    static const FaceRanges start_up;
-    return add_all(atlas, pixel_size, start_up);
+bool has(const std::vector<char32_t>& list, char32_t c) {
+    return std::binary_search(list.begin(), list.end(), c);
+}
+
+Placement locate(const GlyphPlan& plan, char32_t c) {
+    if (has(plan.text_face, c)) {
+        return {From::TextFace};
+    }
+    if (has(plan.symbol_face, c)) {
+        return {From::SymbolFace};
+    }
+    if (has(plan.symbol_pictographs, c)) {
+        return {From::SymbolPictograph};
+    }
+    for (std::size_t i = 0; i < plan.colour_faces.size(); ++i) {
+        if (has(plan.colour_faces[i].characters, c)) {
+            return {From::ColourFace, i};
+        }
+    }
+    for (std::size_t i = 0; i < plan.system_faces.size(); ++i) {
+        if (has(plan.system_faces[i].characters, c)) {
+            return {From::SystemFace, i};
+        }
+    }
+    return {};
+}
+
+// A glyph image of ours in one font, and the atlas rectangle it goes into.
+struct Custom {
+    char32_t c;
+    const GlyphImage* image;
+    int rect = -1;
+};
+
+void blit(ImFontAtlas& atlas, const ImFontAtlasCustomRect& rect, const GlyphImage& image) {
+    if (!rect.IsPacked() || atlas.TexPixelsRGBA32 == nullptr ||
+        rect.X + image.width > atlas.TexWidth || rect.Y + image.height > atlas.TexHeight) {
+        return;
+    }
+    for (int y = 0; y < image.height; ++y) {
+        unsigned int* row =
+            atlas.TexPixelsRGBA32 + static_cast<std::size_t>(rect.Y + y) * atlas.TexWidth + rect.X;
+        const std::size_t from = static_cast<std::size_t>(y) * image.width;
+        for (int x = 0; x < image.width; ++x) {
+            row[x] = image.colour() ? image.rgba[from + x]
+                                    : IM_COL32(255, 255, 255, image.alpha[from + x]);
+        }
+    }
+}
+
+void mark_colour(ImFont* font, char32_t c) {
+    for (ImFontGlyph& glyph : font->Glyphs) {
+        if (glyph.Codepoint == c) {
+            glyph.Colored = 1;
+        }
+    }
 }
 
 void finish_fonts(const FontSet& fonts) {
@@ -159,16 +161,36 @@ void finish_fonts(const FontSet& fonts) {
     set_fonts(fonts);
 }
 
-GlyphAtlas::GlyphAtlas() : GlyphAtlas(&platform::fonts_for_character) {}
+}  // namespace
 
-GlyphAtlas::GlyphAtlas(std::function<std::vector<platform::FontFile>(char32_t)> candidates)
+// The glyph ranges that the atlas reads whenever it builds.
+struct GlyphAtlas::Ranges {
+    ImVector<ImWchar> text[2];
+    ImVector<ImWchar> symbols[2];
+};
+
+// What one build puts in each font beyond the start-up text.
+struct GlyphAtlas::Prepared {
+    std::vector<char32_t> text[2];
+    std::vector<char32_t> symbols[2];
+    std::vector<Custom> custom[2];
+    std::size_t estimated_area = 0;
+};
+
+GlyphAtlas::GlyphAtlas()
+    : GlyphAtlas(&platform::fonts_for_character, &platform::colour_fonts_for_character) {}
+
+GlyphAtlas::GlyphAtlas(Lookup candidates, Lookup colour_candidates)
     : sources_(GlyphLookups{
           [this](char32_t c) { return faces_.has(text_face(), c); },
           [this](char32_t c) { return faces_.has(symbol_face(), c); },
           std::move(candidates),
           [this](const platform::FontFile& file, char32_t c) { return faces_.has(file, c); },
+          std::move(colour_candidates),
       }),
-      ranges_(std::make_unique<Ranges>()) {}
+      ranges_(std::make_unique<Ranges>()) {
+    sources_.add(label_pictographs());
+}
 
 GlyphAtlas::~GlyphAtlas() = default;
 
@@ -177,35 +199,254 @@ void GlyphAtlas::note(std::string_view text) {
     if (font == nullptr) {
         return;
     }
-    requests_.note(text, [font](char32_t c) {
+    const int role = font == fonts_.heading && font != nullptr ? kHeading : kBody;
+    requests_[role].note(text, ImGui::GetFrameCount(), [font](char32_t c) {
         return font->FindGlyphNoFallback(static_cast<ImWchar>(c)) != nullptr;
     });
 }
 
-FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
-    sources_.add(requests_.take_pending());
-    const GlyphPlan& plan = sources_.plan();
+bool GlyphAtlas::needs_rebuild() const {
+    return requests_[kBody].pending() || requests_[kHeading].pending();
+}
 
+const GlyphImage* GlyphAtlas::image_for(char32_t c, float pixel_size, float ascent, bool* refused) {
+    *refused = false;
+    const Placement at = locate(sources_.plan(), c);
+    const int line = std::max(1, static_cast<int>(std::lround(pixel_size)));
+    ImageKey key{0, c, line};
+    switch (at.from) {
+        case From::SymbolPictograph:
+            key.source = 1;
+            break;
+        case From::ColourFace:
+            key.source = 2 + static_cast<int>(at.face) * 2;
+            break;
+        case From::SystemFace:
+            key.source = 3 + static_cast<int>(at.face) * 2;
+            break;
+        default:
+            return nullptr;
+    }
+    auto found = images_.find(key);
+    if (found == images_.end()) {
+        std::optional<GlyphImage> image;
+        const GlyphPlan& plan = sources_.plan();
+        if (at.from == From::SymbolPictograph) {
+            image = render_pictograph(faces_.face(symbol_face()), c, line);
+        } else if (at.from == From::ColourFace) {
+            image = render_pictograph(faces_.face(plan.colour_faces[at.face].file), c, line);
+        } else {
+            image = render_text_glyph(faces_.face(plan.system_faces[at.face].file), c, pixel_size,
+                                      ascent);
+        }
+        found = images_.emplace(key, std::move(image)).first;
+    }
+    if (!found->second) {
+        *refused = true;
+        return nullptr;
+    }
+    return &*found->second;
+}
+
+FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
+    if (faces_.forget_changed_files()) {
+        images_.clear();  // drawn from the files as they were
+    }
+    std::vector<char32_t> asked[2];
+    for (int role : {kBody, kHeading}) {
+        asked[role] = requests_[role].take_pending();
+        sources_.add(asked[role]);
+    }
+
+    // Every character a font may hold beyond its start-up text: those drawn in
+    // the last frame first, then by recency.
+    struct Candidate {
+        int role;
+        char32_t c;
+        int last;
+        bool wanted;
+    };
+    std::vector<Candidate> candidates;
+    std::vector<Custom> pictographs[2];
+    std::size_t fixed_area = 0;
+    float ascent[2];
+    for (int role : {kBody, kHeading}) {
+        const float size = role_size(role, pixel_size);
+        ascent[role] = face_ascent(faces_.face(text_face()), size);
+        fixed_area += static_cast<std::size_t>(static_cast<double>(cell_area(size)) *
+                                               kTextRangeGlyphs * kTextGlyphShare);
+        // The labels' pictographs are always there.
+        for (char32_t c : label_pictographs()) {
+            bool refused = false;
+            if (const GlyphImage* image = image_for(c, size, ascent[role], &refused)) {
+                pictographs[role].push_back({c, image});
+                fixed_area += image_area(*image);
+            }
+        }
+        const GlyphRequests& requests = requests_[role];
+        for (char32_t c : asked[role]) {
+            if (requests.held().count(c) == 0) {
+                candidates.push_back({role, c, requests.frame(), true});
+            }
+        }
+        for (const auto& [c, last] : requests.held()) {
+            candidates.push_back({role, c, last, last == requests.frame()});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.wanted != b.wanted ? a.wanted
+               : a.last != b.last   ? a.last > b.last
+               : a.role != b.role   ? a.role < b.role
+                                    : a.c < b.c;
+    });
+
+    const std::size_t side = static_cast<std::size_t>(std::max(512, max_side_));
+    const std::size_t budget_pixels = std::min(kAtlasBudgetBytes / 4, side * side);
+    auto allowed = static_cast<std::size_t>(static_cast<double>(budget_pixels) * kEstimateShare);
+    FontSet fonts;
+    std::vector<char32_t> held[2];
+    std::vector<char32_t> no_room[2];
+    for (int attempt = 0; attempt < kBuildAttempts; ++attempt) {
+        Prepared round;
+        for (int role : {kBody, kHeading}) {
+            round.custom[role] = pictographs[role];
+            held[role].clear();
+            no_room[role].clear();
+        }
+        std::size_t area = fixed_area;
+        const bool last_attempt = attempt + 1 == kBuildAttempts;
+        for (const Candidate& candidate : candidates) {
+            const float size = role_size(candidate.role, pixel_size);
+            // Drawn only when an em square of it fits: a glyph a face cannot
+            // draw within bounds sends the character to its next face.
+            From from = locate(sources_.plan(), candidate.c).from;
+            if (from == From::Missing) {
+                continue;  // no face has it: stays asked for, drawn as a box
+            }
+            bool fits = !last_attempt && area + cell_area(size) <= allowed;
+            const GlyphImage* image = nullptr;
+            for (int tries = 0; fits && tries < 4; ++tries) {
+                from = locate(sources_.plan(), candidate.c).from;
+                if (from == From::Missing || from == From::TextFace || from == From::SymbolFace) {
+                    break;
+                }
+                bool refused = false;
+                image = image_for(candidate.c, size, ascent[candidate.role], &refused);
+                if (image != nullptr) {
+                    fits = area + image_area(*image) <= allowed;
+                    break;
+                }
+                sources_.refuse(candidate.c);
+                from = From::Missing;
+            }
+            if (fits && from == From::Missing) {
+                continue;  // no face can draw it: stays asked for, drawn as a box
+            }
+            if (!fits) {
+                if (candidate.wanted) {
+                    no_room[candidate.role].push_back(candidate.c);
+                }
+                continue;
+            }
+            area += image != nullptr ? image_area(*image) : cell_area(size);
+            held[candidate.role].push_back(candidate.c);
+            if (image != nullptr) {
+                round.custom[candidate.role].push_back({candidate.c, image});
+            } else if (from == From::TextFace) {
+                round.text[candidate.role].push_back(candidate.c);
+            } else {
+                round.symbols[candidate.role].push_back(candidate.c);
+            }
+        }
+        round.estimated_area = area;
+        fonts = build_within(atlas, pixel_size, round);
+        const auto bytes = static_cast<std::size_t>(atlas.TexWidth) * atlas.TexHeight * 4;
+        if (atlas.TexWidth <= static_cast<int>(side) && atlas.TexHeight <= static_cast<int>(side) &&
+            bytes <= kAtlasBudgetBytes) {
+            break;
+        }
+        allowed /= 2;  // the estimate was short of what the packer needed
+    }
+    for (int role : {kBody, kHeading}) {
+        requests_[role].built(held[role], no_room[role]);
+    }
+    // The images of the characters held stay for the next build; refusals
+    // stay, so that a damaged glyph is not drawn again.
+    std::unordered_set<char32_t> kept(label_pictographs().begin(), label_pictographs().end());
+    for (const auto& list : held) {
+        kept.insert(list.begin(), list.end());
+    }
+    for (auto it = images_.begin(); it != images_.end();) {
+        it = kept.count(it->first.c) != 0 || !it->second ? std::next(it) : images_.erase(it);
+    }
+    return fonts;
+}
+
+FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared& prepared) {
     atlas.Clear();  // drops the fonts that read the old ranges
     auto ranges = std::make_unique<Ranges>();
-    ranges->text = build_ranges(kTextRanges, plan.text_face);
-    ranges->symbols = build_ranges(kSymbolRanges, plan.symbol_face);
-    ranges->faces.text = ranges->text.Data;
-    ranges->faces.symbols = ranges->symbols.Data;
-    ranges->system.reserve(plan.system_faces.size());
-    for (const GlyphPlan::SystemFace& face : plan.system_faces) {
-        const platform::MappedFile* data = faces_.file_data(face.file.path);
-        if (data == nullptr) {
-            continue;
-        }
-        ranges->system.push_back(build_ranges(nullptr, face.characters));
-        ranges->faces.system.push_back(
-            SystemFace{data, face.file.face_index, ranges->system.back().Data});
+    for (int role : {kBody, kHeading}) {
+        ranges->text[role] = build_ranges(kTextRanges, prepared.text[role]);
+        ranges->symbols[role] = build_ranges(nullptr, prepared.symbols[role]);
     }
     ranges_ = std::move(ranges);
 
-    const FontSet fonts = add_all(atlas, pixel_size, ranges_->faces);
+    atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
+    // Wide enough that the glyphs fit in a texture about as high as wide.
+    int width = 512;
+    while (static_cast<std::size_t>(width) * width < prepared.estimated_area * 2 &&
+           width < std::min(4096, std::max(512, max_side_))) {
+        width *= 2;
+    }
+    atlas.TexDesiredWidth = width;
+
+    FontSet fonts;
+    ImFont* role_fonts[2] = {nullptr, nullptr};
+    for (int role : {kBody, kHeading}) {
+        const float size = role_size(role, pixel_size);
+        ImFontConfig config;
+        config.OversampleH = 1;
+        // Colour glyphs need the texture in RGBA: the builder makes it so for
+        // a face loaded with colour, which changes nothing for this one.
+        config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LoadColor;
+        ImFont* font = add_embedded(atlas, text_face(), size, config, ranges_->text[role].Data);
+        if (font == nullptr) {
+            continue;
+        }
+        if (!prepared.symbols[role].empty()) {
+            ImFontConfig symbols;
+            symbols.MergeMode = true;
+            symbols.OversampleH = 1;
+            add_embedded(atlas, symbol_face(), size, symbols, ranges_->symbols[role].Data);
+        }
+        for (Custom& custom : prepared.custom[role]) {
+            const GlyphImage& image = *custom.image;
+            custom.rect = atlas.AddCustomRectFontGlyph(
+                font, static_cast<ImWchar>(custom.c), image.width + kPadding,
+                image.height + kPadding, image.advance, ImVec2(image.offset_x, image.offset_y));
+        }
+        // The emoji presentation selector after ⚙ and ☁ takes no room.
+        atlas.AddCustomRectFontGlyph(font, kVariationSelector16, 1, 1, 0.0f);
+        font->FallbackChar = static_cast<ImWchar>(kMissingGlyphBox);
+        role_fonts[role] = font;
+    }
+    fonts.body = role_fonts[kBody];
+    fonts.heading = role_fonts[kHeading];
+    fonts.masked = add_embedded(atlas, text_face(), pixel_size, ImFontConfig(), kMaskedRanges);
     atlas.Build();
+
+    for (int role : {kBody, kHeading}) {
+        for (const Custom& custom : prepared.custom[role]) {
+            if (custom.rect < 0 || role_fonts[role] == nullptr) {
+                continue;
+            }
+            blit(atlas, *atlas.GetCustomRectByIndex(custom.rect), *custom.image);
+            if (custom.image->colour()) {
+                mark_colour(role_fonts[role], custom.c);
+            }
+        }
+    }
+    fonts_ = fonts;
     finish_fonts(fonts);
     return fonts;
 }

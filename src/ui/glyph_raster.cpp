@@ -1,0 +1,335 @@
+#include "ui/glyph_raster.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace kv::ui {
+namespace {
+
+// A pictograph drawn from outlines fills this share of the line: outlines
+// have no margin of their own, colour bitmaps carry one.
+constexpr float kOutlineFill = 0.9f;
+
+// Loading flags of the machine's faces drawn as text: the face's own hints
+// (FreeType's auto-hinter surveys every glyph of a face as it loads it), light.
+constexpr FT_Int32 kTextLoadFlags = FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_LIGHT;
+
+constexpr int kMaxImageSide = 1024;  // whatever the size, no glyph image is larger
+
+long ceil_pixels(FT_Pos value) {
+    return (value + 63) / 64;
+}
+
+// Sizes the face as Dear ImGui's FreeType builder does: the ascender to the
+// descender spans the whole pixels of `pixel_size`.
+bool size_face(FT_Face face, float pixel_size) {
+    FT_Size_RequestRec request{};
+    request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    request.height = static_cast<FT_Long>(static_cast<unsigned>(pixel_size)) * 64;
+    return FT_Request_Size(face, &request) == 0;
+}
+
+// The rendered bitmap as an image: coverage for grey, straight alpha for
+// FreeType's premultiplied BGRA. Empty when its mode is neither.
+std::optional<GlyphImage> copy_bitmap(const FT_Bitmap& bitmap) {
+    GlyphImage image;
+    image.width = static_cast<int>(bitmap.width);
+    image.height = static_cast<int>(bitmap.rows);
+    if (image.width > kMaxImageSide || image.height > kMaxImageSide) {
+        return std::nullopt;
+    }
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    const int pitch = bitmap.pitch;
+    const unsigned char* rows = bitmap.buffer;
+    if (count > 0 && (rows == nullptr || std::abs(pitch) < image.width)) {
+        return std::nullopt;
+    }
+    if (pitch < 0 && rows != nullptr) {
+        rows += static_cast<std::ptrdiff_t>(-pitch) * (image.height - 1);
+    }
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        image.alpha.resize(count);
+        for (int y = 0; y < image.height; ++y) {
+            std::copy_n(rows + static_cast<std::ptrdiff_t>(y) * pitch, image.width,
+                        image.alpha.begin() + static_cast<std::ptrdiff_t>(y) * image.width);
+        }
+        return image;
+    }
+    if (bitmap.pixel_mode == FT_PIXEL_MODE_BGRA) {
+        if (std::abs(pitch) < image.width * 4) {
+            return std::nullopt;
+        }
+        image.rgba.resize(count);
+        for (int y = 0; y < image.height; ++y) {
+            const unsigned char* row = rows + static_cast<std::ptrdiff_t>(y) * pitch;
+            for (int x = 0; x < image.width; ++x) {
+                const unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * 4;
+                const unsigned a = p[3];
+                const auto straight = [a](unsigned c) {
+                    return a == 0 ? 0u : std::min(255u, (c * 255u + a / 2) / a);
+                };
+                image.rgba[static_cast<std::size_t>(y) * image.width + x] =
+                    straight(p[2]) | (straight(p[1]) << 8) | (straight(p[0]) << 16) | (a << 24);
+            }
+        }
+        return image;
+    }
+    return std::nullopt;
+}
+
+// For each target index, the source indices it covers and their shares.
+struct Span {
+    int first;
+    std::vector<float> weights;
+};
+
+std::vector<Span> spans(int from, int to) {
+    std::vector<Span> out(static_cast<std::size_t>(to));
+    const double ratio = static_cast<double>(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double begin = i * ratio;
+        const double end = (i + 1) * ratio;
+        Span& span = out[static_cast<std::size_t>(i)];
+        span.first = static_cast<int>(begin);
+        for (int s = span.first; s < from && s < end; ++s) {
+            const double cover = std::min<double>(end, s + 1) - std::max<double>(begin, s);
+            span.weights.push_back(static_cast<float>(cover / ratio));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+GlyphBounds GlyphBounds::for_size(float pixel_size) {
+    const int em = std::max(1, static_cast<int>(pixel_size));
+    return {std::min(kMaxImageSide, 6 * em + 2), std::min(kMaxImageSide, 3 * em + 2)};
+}
+
+float face_ascent(FaceHandle face, float pixel_size) {
+    if (face == nullptr || !size_face(face, pixel_size)) {
+        return 0.0f;
+    }
+    return static_cast<float>(ceil_pixels(face->size->metrics.ascender));
+}
+
+std::optional<GlyphImage> render_text_glyph(FaceHandle face, char32_t c, float pixel_size,
+                                            float ascent) {
+    if (face == nullptr || pixel_size < 1.0f || !size_face(face, pixel_size)) {
+        return std::nullopt;
+    }
+    const FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0 || FT_Load_Glyph(face, index, kTextLoadFlags) != 0) {
+        return std::nullopt;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return std::nullopt;
+    }
+    // The outline's box decides before anything is drawn: a damaged face can
+    // give a glyph thousands of pixels high.
+    const GlyphBounds bounds = GlyphBounds::for_size(pixel_size);
+    const long em = static_cast<long>(pixel_size) * 64;
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    if (box.xMax - box.xMin > (bounds.max_width - 2) * 64L ||
+        box.yMax - box.yMin > (bounds.max_height - 2) * 64L || box.yMax > 5 * em / 2 ||
+        box.yMin < -3 * em / 2 || box.xMin < -2 * em || box.xMax > 6 * em || slot->advance.x < 0 ||
+        slot->advance.x > 6 * em) {
+        return std::nullopt;
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
+        return std::nullopt;
+    }
+    std::optional<GlyphImage> image = copy_bitmap(slot->bitmap);
+    if (!image || image->colour() || image->width > bounds.max_width ||
+        image->height > bounds.max_height) {
+        return std::nullopt;
+    }
+    image->offset_x = static_cast<float>(slot->bitmap_left);
+    image->offset_y = ascent - static_cast<float>(slot->bitmap_top);
+    image->advance = static_cast<float>(ceil_pixels(slot->advance.x));
+    return image;
+}
+
+namespace {
+
+// The face's strike closest above the line's height, else its largest.
+int pick_strike(FT_Face face, int line_height) {
+    int best = -1;
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Pos ppem = face->available_sizes[i].y_ppem;
+        if (ppem <= 0) {
+            continue;
+        }
+        if (best < 0) {
+            best = i;
+            continue;
+        }
+        const FT_Pos chosen = face->available_sizes[best].y_ppem;
+        const bool above = ppem >= line_height * 64L;
+        const bool chosen_above = chosen >= line_height * 64L;
+        if ((above && (!chosen_above || ppem < chosen)) ||
+            (!above && !chosen_above && ppem > chosen)) {
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::optional<GlyphImage> draw_from_strike(FT_Face face, FT_UInt index, int line_height) {
+    const int strike = pick_strike(face, line_height);
+    if (strike < 0 || FT_Select_Size(face, strike) != 0 ||
+        FT_Load_Glyph(face, index, FT_LOAD_COLOR) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_BITMAP) {
+        return std::nullopt;
+    }
+    return copy_bitmap(face->glyph->bitmap);
+}
+
+std::optional<GlyphImage> draw_from_outline(FT_Face face, FT_UInt index, int line_height) {
+    const FT_Int32 flags =
+        FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT | (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : 0);
+    // Measured at the line's height, then drawn at the size that makes its
+    // larger side fill the line.
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(line_height)) != 0 ||
+        FT_Load_Glyph(face, index, flags | FT_LOAD_NO_HINTING) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return std::nullopt;
+    }
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    const double side = static_cast<double>(std::max(box.xMax - box.xMin, box.yMax - box.yMin));
+    if (side <= 0.0 || side > 64.0 * kMaxImageSide) {
+        return std::nullopt;
+    }
+    const double fill = static_cast<double>(line_height) * kOutlineFill * 64.0;
+    const double size = static_cast<double>(line_height) * 64.0 * fill / side;
+    if (size < 64.0 || size > 64.0 * kMaxImageSide ||
+        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size)), 72, 72) != 0 ||
+        FT_Load_Glyph(face, index, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+        return std::nullopt;
+    }
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    if (std::max(box.xMax - box.xMin, box.yMax - box.yMin) > 2L * line_height * 64 ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+        return std::nullopt;
+    }
+    return copy_bitmap(face->glyph->bitmap);
+}
+
+}  // namespace
+
+std::optional<GlyphImage> render_pictograph(FaceHandle face, char32_t c, int line_height) {
+    if (face == nullptr || line_height < 1 || line_height > kMaxImageSide) {
+        return std::nullopt;
+    }
+    const FT_UInt index = FT_Get_Char_Index(face, c);
+    if (index == 0) {
+        return std::nullopt;
+    }
+    std::optional<GlyphImage> drawn = FT_IS_SCALABLE(face)
+                                          ? draw_from_outline(face, index, line_height)
+                                          : draw_from_strike(face, index, line_height);
+    if (!drawn || drawn->width <= 0 || drawn->height <= 0) {
+        return std::nullopt;
+    }
+    GlyphImage image = std::move(*drawn);
+    const int longest = std::max(image.width, image.height);
+    if (longest > line_height) {
+        const auto fit = [&](int side) {
+            return std::max(1, static_cast<int>(
+                                   std::lround(static_cast<double>(side) * line_height / longest)));
+        };
+        image = scale_down(image, fit(image.width), fit(image.height));
+    }
+    const int advance = line_height + std::max(1, line_height / 8);
+    image.advance = static_cast<float>(advance);
+    image.offset_x = static_cast<float>((advance - image.width) / 2);
+    image.offset_y = static_cast<float>((line_height - image.height) / 2);
+    return image;
+}
+
+GlyphImage scale_down(const GlyphImage& image, int width, int height) {
+    GlyphImage out;
+    out.width = std::clamp(width, 1, std::max(1, image.width));
+    out.height = std::clamp(height, 1, std::max(1, image.height));
+    out.offset_x = image.offset_x;
+    out.offset_y = image.offset_y;
+    out.advance = image.advance;
+    if (image.width <= 0 || image.height <= 0) {
+        return out;
+    }
+    const std::vector<Span> across = spans(image.width, out.width);
+    const std::vector<Span> down = spans(image.height, out.height);
+    const bool colour = image.colour();
+    const int channels = colour ? 4 : 1;
+    // Premultiplied values, so that a transparent pixel's colour counts for
+    // nothing: rows first, then columns.
+    std::vector<float> source(static_cast<std::size_t>(image.width) * image.height * channels);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(image.width) * image.height; ++i) {
+        if (colour) {
+            const std::uint32_t p = image.rgba[i];
+            const float a = static_cast<float>(p >> 24) / 255.0f;
+            source[i * 4 + 0] = static_cast<float>(p & 0xFF) * a;
+            source[i * 4 + 1] = static_cast<float>((p >> 8) & 0xFF) * a;
+            source[i * 4 + 2] = static_cast<float>((p >> 16) & 0xFF) * a;
+            source[i * 4 + 3] = static_cast<float>(p >> 24);
+        } else {
+            source[i] = static_cast<float>(image.alpha[i]);
+        }
+    }
+    std::vector<float> rows(static_cast<std::size_t>(out.width) * image.height * channels, 0.0f);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < out.width; ++x) {
+            const Span& span = across[static_cast<std::size_t>(x)];
+            for (std::size_t k = 0; k < span.weights.size(); ++k) {
+                const std::size_t from =
+                    (static_cast<std::size_t>(y) * image.width + span.first + k) * channels;
+                const std::size_t to = (static_cast<std::size_t>(y) * out.width + x) * channels;
+                for (int ch = 0; ch < channels; ++ch) {
+                    rows[to + ch] += source[from + ch] * span.weights[k];
+                }
+            }
+        }
+    }
+    const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
+    if (colour) {
+        out.rgba.assign(count, 0);
+    } else {
+        out.alpha.assign(count, 0);
+    }
+    for (int y = 0; y < out.height; ++y) {
+        const Span& span = down[static_cast<std::size_t>(y)];
+        for (int x = 0; x < out.width; ++x) {
+            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (std::size_t k = 0; k < span.weights.size(); ++k) {
+                const std::size_t from =
+                    ((span.first + k) * static_cast<std::size_t>(out.width) + x) * channels;
+                for (int ch = 0; ch < channels; ++ch) {
+                    sum[ch] += rows[from + ch] * span.weights[k];
+                }
+            }
+            const std::size_t at = static_cast<std::size_t>(y) * out.width + x;
+            const auto byte = [](float v) {
+                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            if (!colour) {
+                out.alpha[at] = static_cast<std::uint8_t>(byte(sum[0]));
+                continue;
+            }
+            const float alpha = sum[3];
+            const float unmultiply = alpha > 0.0f ? 255.0f / alpha : 0.0f;
+            out.rgba[at] = byte(sum[0] * unmultiply) | (byte(sum[1] * unmultiply) << 8) |
+                           (byte(sum[2] * unmultiply) << 16) | (byte(alpha) << 24);
+        }
+    }
+    return out;
+}
+
+}  // namespace kv::ui
