@@ -27,8 +27,9 @@ else()
   # Depends: the shared libraries the program links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # Chinese, Japanese and Korean text in model and dataset names needs a font
-  # that covers it; the built-in fonts do not.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei")
+  # that covers it; the built-in fonts do not. The labels' pictographs are in
+  # colour with a colour emoji face (monochrome from the built-in face without).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-wqy-microhei, fonts-noto-color-emoji")
 endif()
 
 include(CPack)

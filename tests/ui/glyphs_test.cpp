@@ -211,31 +211,61 @@ void expect_pictograph(const ImFont* font, char32_t c, bool colour) {
         << std::hex << static_cast<unsigned>(c);
 }
 
+// The atlas's pixel at the middle of a glyph's image, and near its top left corner.
+std::pair<ImU32, ImU32> middle_and_corner(const ImFontGlyph& glyph) {
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const auto pixel = [&](float u, float v) {
+        const int x = static_cast<int>(u * static_cast<float>(atlas.TexWidth));
+        const int y = static_cast<int>(v * static_cast<float>(atlas.TexHeight));
+        return atlas.TexPixelsRGBA32[static_cast<std::size_t>(y) * atlas.TexWidth + x];
+    };
+    const float du = (glyph.U1 - glyph.U0) / (glyph.X1 - glyph.X0);
+    const float dv = (glyph.V1 - glyph.V0) / (glyph.Y1 - glyph.Y0);
+    return {pixel((glyph.U0 + glyph.U1) / 2, (glyph.V0 + glyph.V1) / 2),
+            pixel(glyph.U0 + 2 * du, glyph.V0 + 2 * dv)};
+}
+
 TEST(GlyphAtlas, LabelPictographsAreColourGlyphsSizedToTheLineWhereAColourFaceIsInstalled) {
+    // Bitmap strikes (Noto Color Emoji through fontconfig), layered glyphs (a
+    // face of red and blue squares made for the tests, as Windows's emoji
+    // face is drawn), or no colour face: the built-in monochrome one.
+    const platform::FontFile layered{KV_TEST_FONTS "/colour-squares.ttf", 0};
     struct Case {
         const char* what;
-        bool colour_face;
+        ui::GlyphAtlas::Lookup colour_faces;
     };
-    for (const Case& test : {Case{"colour face", true}, Case{"none", false}}) {
+    const Case cases[] = {
+        {"bitmap strikes", &platform::colour_fonts_for_character},
+        {"layered glyphs", [&](char32_t) { return std::vector<platform::FontFile>{layered}; }},
+        {"none", {}},
+    };
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        test::UiHarness ui([] { ui::label("\U0001F999 llama-7b \u2728"); });
-        ui.use_program_fonts(std::make_unique<ui::GlyphAtlas>(
-            &platform::fonts_for_character,
-            test.colour_face ? ui::GlyphAtlas::Lookup(&platform::colour_fonts_for_character)
-                             : ui::GlyphAtlas::Lookup()));
+        const bool colour = static_cast<bool>(test.colour_faces);
+        test::UiHarness ui([] { ui::label("\U0001F917 llama-7b \u2728"); });
+        ui.use_program_fonts(
+            std::make_unique<ui::GlyphAtlas>(&platform::fonts_for_character, test.colour_faces));
         for (const ImFont* font : {ui.fonts().body, ui.fonts().heading}) {
             for (char32_t c : ui::label_pictographs()) {
-                expect_pictograph(font, c, test.colour_face);
+                expect_pictograph(font, c, colour);
             }
             const ImFontGlyph* selector = font->FindGlyphNoFallback(0xFE0F);
             ASSERT_NE(selector, nullptr);
             EXPECT_EQ(selector->AdvanceX, 0.0f);
         }
+        if (test.what == std::string_view("layered glyphs")) {
+            // The inner layer blue over the outer one red, both opaque.
+            const auto [middle, corner] = middle_and_corner(*ui.fonts().body->FindGlyph(U'📊'));
+            EXPECT_EQ(middle, IM_COL32(0, 0, 255, 255));
+            EXPECT_EQ(corner, IM_COL32(255, 0, 0, 255));
+        }
         // Emoji in text that arrives later: in colour too, at the text's size.
         ui.frame();
         ui.frame();
-        expect_pictograph(ui.fonts().body, U'🤗', test.colour_face);
-        expect_pictograph(ui.fonts().body, U'✨', test.colour_face);
+        if (test.what != std::string_view("layered glyphs")) {  // the squares have no ✨
+            expect_pictograph(ui.fonts().body, U'✨', colour);
+        }
+        expect_pictograph(ui.fonts().body, U'🤗', colour);
         EXPECT_EQ(ui.fonts().heading->FindGlyphNoFallback(U'🤗'), nullptr)
             << "the heading font holds only what headings drew";
     }
