@@ -196,7 +196,7 @@ const std::vector<Installed>& installed_faces() {
     return faces;
 }
 
-bool exists(const std::filesystem::path& path) {
+bool is_file(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
 }
@@ -217,7 +217,7 @@ void add_known(std::vector<FontFile>& found, const std::array<Face, 4>& faces) {
             break;
         }
         std::filesystem::path path = folder / face.file;
-        if (exists(path)) {
+        if (is_file(path)) {
             add_once(found, FontFile{std::move(path), face.index});
         }
     }
@@ -231,7 +231,7 @@ std::vector<FontFile> fonts_for_character(char32_t c) {
     std::vector<FontFile> found;
     add_known(found, faces_for(c));
     for (const Installed& face : installed_faces()) {
-        if (exists(face.path)) {
+        if (is_file(face.path)) {
             add_once(found, FontFile{face.path, 0});
         }
     }
@@ -242,7 +242,7 @@ std::vector<FontFile> colour_fonts_for_character(char32_t) {
     std::vector<FontFile> found;
     add_known(found, kColourFaces);
     for (const Installed& face : installed_faces()) {
-        if (lower(face.name).find(L"emoji") != std::wstring::npos && exists(face.path)) {
+        if (lower(face.name).find(L"emoji") != std::wstring::npos && is_file(face.path)) {
             add_once(found, FontFile{face.path, 0});
         }
     }

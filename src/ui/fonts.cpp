@@ -39,8 +39,8 @@ constexpr ImWchar kMaskedRanges[] = {'*', '*', kBullet, kBullet, 0};
 // The estimate of the glyphs' room may take this share of the budget: the
 // packer leaves gaps, and the texture's height is rounded up to a power of two.
 constexpr double kEstimateShare = 0.5;
-// The start-up text is mostly Latin: about half an em square a glyph.
-constexpr double kTextGlyphShare = 0.55;
+// The start-up text is mostly Latin: about a third of an em square a glyph.
+constexpr double kTextGlyphShare = 0.35;
 // Builds tried before the atlas falls back to the start-up characters.
 constexpr int kBuildAttempts = 4;
 // A transparent column and row after each glyph of ours, as Dear ImGui pads its own.

@@ -22,7 +22,7 @@ inline constexpr char32_t kMissingGlyphBox = 0x25A1;  // □
 // The most the atlas's texture may take, as RGBA: past it, the characters
 // drawn longest ago give up their room, and characters that find none are
 // drawn as kMissingGlyphBox.
-inline constexpr std::size_t kAtlasBudgetBytes = 16u << 20;
+inline constexpr std::size_t kAtlasBudgetBytes = 32u << 20;
 
 // The window's fonts: the text face with the labels' pictographs (in colour
 // where the system has a colour face), a larger heading face and the

@@ -37,6 +37,10 @@ fs::path font_folder() {
     return path;
 }
 
+fs::path host_path(const char* path) {
+    return fs::path(L"Z:\\") / fs::path(path).relative_path();
+}
+
 // Copies of host faces in the font folder, removed at the end.
 class StandInFaces {
   public:
@@ -61,10 +65,6 @@ class StandInFaces {
   private:
     std::vector<fs::path> made_;
 };
-
-fs::path host_path(const char* path) {
-    return fs::path(L"Z:\\") / fs::path(path).relative_path();
-}
 
 // A font installed for the user alone: its file in the user's font folder and
 // its entry in the user's font list, both removed at the end.
@@ -126,22 +126,25 @@ TEST(SystemFontsWindows, TheScriptsFaceFromTheFontFolderDrawsIt) {
     }
 }
 
-// A face installed for the user under a name of its own (no known name for
-// Chinese is in the font folder): found through the user's font list, picked
-// because it has the character, and drawn.
+// Faces installed for the user under names of their own (no known name for
+// Chinese is in the font folder) are found through the user's font list, and
+// one is picked because it has the character: the face made for the tests is
+// the only one with U+E000.
 TEST(SystemFontsWindows, AFaceInstalledForTheUserIsFoundByWhatItCovers) {
-    const UserFont user(L"WenQuanYi Test (TrueType)",
-                        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", L"wqy-test.ttc");
+    const UserFont cjk_face(L"WenQuanYi Test (TrueType)",
+                            "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", L"wqy-test.ttc");
+    const UserFont squares(L"Korvendale Test Plain (TrueType)", KV_TEST_FONTS "/plain-squares.ttf",
+                           L"kv-plain.ttf");
     const auto cjk = platform::fonts_for_character(U'北');
-    EXPECT_NE(std::find(cjk.begin(), cjk.end(), platform::FontFile{user.path(), 0}), cjk.end());
+    EXPECT_NE(std::find(cjk.begin(), cjk.end(), platform::FontFile{cjk_face.path(), 0}), cjk.end());
 
-    test::UiHarness ui([] { ui::label("北京"); });
+    test::UiHarness ui([] { ui::label("\uE000"); });
     ui.use_program_fonts();
     ui.frame();
     ui.frame();
     ASSERT_FALSE(ui.glyphs().plan().system_faces.empty());
-    EXPECT_EQ(ui.glyphs().plan().system_faces.front().file.path, user.path());
-    EXPECT_NE(ui.fonts().body->FindGlyphNoFallback(U'京'), nullptr);
+    EXPECT_EQ(ui.glyphs().plan().system_faces.front().file.path, squares.path());
+    EXPECT_NE(ui.fonts().body->FindGlyphNoFallback(0xE000), nullptr);
 }
 
 // The emoji face of Windows is drawn from layered colour glyphs; a face of
