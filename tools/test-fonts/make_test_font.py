@@ -71,7 +71,9 @@ def build(code_points, family, colour):
     tables[b"hhea"] = struct.pack(
         ">IhhhHhhhhhhhhhhhH", 0x00010000, ASCENT, DESCENT, 0, UNITS, 0, 0, UNITS, 1, 0, 0,
         0, 0, 0, 0, 0, count)
-    tables[b"hmtx"] = b"".join(struct.pack(">Hh", UNITS, 64) for _ in range(count))
+    # Each glyph's left side bearing is its xMin, as the glyph tables require.
+    bearings = [0, 64, 256] + [64] * len(code_points)
+    tables[b"hmtx"] = b"".join(struct.pack(">Hh", UNITS, b) for b in bearings)
     tables[b"maxp"] = struct.pack(
         ">IHHHHHHHHHHHHHH", 0x00010000, count, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0)
     # cmap: one Unicode subtable of format 12, a group per code point.
