@@ -88,39 +88,7 @@ std::size_t image_area(const GlyphImage& image) {
     return static_cast<std::size_t>(image.width + kPadding) * (image.height + kPadding);
 }
 
-// Where a character of the plan is drawn from.
-enum class From { TextFace, SymbolFace, SystemFace, ColourFace, SymbolPictograph, Missing };
-struct Placement {
-    From from = From::Missing;
-    std::size_t face = 0;  // of the system or colour faces
-};
-
-bool has(const std::vector<char32_t>& list, char32_t c) {
-    return std::binary_search(list.begin(), list.end(), c);
-}
-
-Placement locate(const GlyphPlan& plan, char32_t c) {
-    if (has(plan.text_face, c)) {
-        return {From::TextFace};
-    }
-    if (has(plan.symbol_face, c)) {
-        return {From::SymbolFace};
-    }
-    if (has(plan.symbol_pictographs, c)) {
-        return {From::SymbolPictograph};
-    }
-    for (std::size_t i = 0; i < plan.colour_faces.size(); ++i) {
-        if (has(plan.colour_faces[i].characters, c)) {
-            return {From::ColourFace, i};
-        }
-    }
-    for (std::size_t i = 0; i < plan.system_faces.size(); ++i) {
-        if (has(plan.system_faces[i].characters, c)) {
-            return {From::SystemFace, i};
-        }
-    }
-    return {};
-}
+using From = GlyphPlan::From;
 
 // A glyph image of ours in one font, and the atlas rectangle it goes into.
 struct Custom {
@@ -211,7 +179,7 @@ bool GlyphAtlas::needs_rebuild() const {
 
 const GlyphImage* GlyphAtlas::image_for(char32_t c, float pixel_size, float ascent, bool* refused) {
     *refused = false;
-    const Placement at = locate(sources_.plan(), c);
+    const GlyphPlan::Place at = sources_.plan().where(c);
     const int line = std::max(1, static_cast<int>(std::lround(pixel_size)));
     ImageKey key{0, c, line};
     switch (at.from) {
@@ -248,6 +216,123 @@ const GlyphImage* GlyphAtlas::image_for(char32_t c, float pixel_size, float asce
     return &*found->second;
 }
 
+// A character a font may hold beyond its start-up text.
+struct GlyphAtlas::Candidate {
+    int role;
+    char32_t c;
+    int last;     // the last frame it was drawn in
+    bool wanted;  // drawn in the last frame
+};
+
+// The characters that the build fits into the atlas, and those wanted that
+// found no room.
+struct GlyphAtlas::Selection {
+    Prepared prepared;
+    std::vector<char32_t> held[2];
+    std::vector<char32_t> no_room[2];
+};
+
+std::vector<GlyphAtlas::Candidate> GlyphAtlas::candidates(
+    const std::vector<char32_t> (&asked)[2]) const {
+    std::vector<Candidate> found;
+    for (int role : {kBody, kHeading}) {
+        const GlyphRequests& requests = requests_[role];
+        for (char32_t c : asked[role]) {
+            if (requests.held().count(c) == 0) {
+                found.push_back({role, c, requests.frame(), true});
+            }
+        }
+        for (const auto& [c, last] : requests.held()) {
+            found.push_back({role, c, last, last == requests.frame()});
+        }
+    }
+    // Those drawn in the last frame first, then by recency.
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.wanted != b.wanted) {
+            return a.wanted;
+        }
+        if (a.last != b.last) {
+            return a.last > b.last;
+        }
+        return a.role != b.role ? a.role < b.role : a.c < b.c;
+    });
+    return found;
+}
+
+const GlyphImage* GlyphAtlas::placed_image(char32_t c, float size, float ascent, From* from) {
+    // A glyph that a face cannot draw within bounds sends the character to
+    // its next face.
+    for (int tries = 0; tries < 4; ++tries) {
+        *from = sources_.plan().where(c).from;
+        if (*from == From::Missing || *from == From::TextFace || *from == From::SymbolFace) {
+            return nullptr;
+        }
+        bool refused = false;
+        if (const GlyphImage* image = image_for(c, size, ascent, &refused)) {
+            return image;
+        }
+        sources_.refuse(c);
+    }
+    *from = From::Missing;
+    return nullptr;
+}
+
+GlyphAtlas::Selection GlyphAtlas::select(const std::vector<Candidate>& candidates,
+                                         const Prepared& fixed, std::size_t area,
+                                         std::size_t allowed, float pixel_size,
+                                         const float (&ascent)[2]) {
+    Selection chosen;
+    chosen.prepared = fixed;
+    for (const Candidate& candidate : candidates) {
+        const float size = role_size(candidate.role, pixel_size);
+        From from = sources_.plan().where(candidate.c).from;
+        if (from == From::Missing) {
+            continue;  // no face has it: stays asked for, drawn as a box
+        }
+        // Drawn only when an em square of it fits.
+        const GlyphImage* image = nullptr;
+        bool fits = area + cell_area(size) <= allowed;
+        if (fits) {
+            image = placed_image(candidate.c, size, ascent[candidate.role], &from);
+            fits = from != From::Missing &&
+                   area + (image != nullptr ? image_area(*image) : cell_area(size)) <= allowed;
+        }
+        if (from == From::Missing) {
+            continue;
+        }
+        if (!fits) {
+            if (candidate.wanted) {
+                chosen.no_room[candidate.role].push_back(candidate.c);
+            }
+            continue;
+        }
+        area += image != nullptr ? image_area(*image) : cell_area(size);
+        chosen.held[candidate.role].push_back(candidate.c);
+        if (image != nullptr) {
+            chosen.prepared.custom[candidate.role].push_back({candidate.c, image});
+        } else if (from == From::TextFace) {
+            chosen.prepared.text[candidate.role].push_back(candidate.c);
+        } else {
+            chosen.prepared.symbols[candidate.role].push_back(candidate.c);
+        }
+    }
+    chosen.prepared.estimated_area = area;
+    return chosen;
+}
+
+void GlyphAtlas::keep_images_of(const std::vector<char32_t> (&held)[2]) {
+    // The images of the characters held stay for the next build; refusals
+    // stay, so that a damaged glyph is not drawn again.
+    std::unordered_set<char32_t> kept(label_pictographs().begin(), label_pictographs().end());
+    for (const auto& list : held) {
+        kept.insert(list.begin(), list.end());
+    }
+    for (auto it = images_.begin(); it != images_.end();) {
+        const bool keep = kept.count(it->first.c) != 0 || !it->second;
+        it = keep ? std::next(it) : images_.erase(it);
+    }
+}
+
 FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
     if (faces_.forget_changed_files()) {
         images_.clear();  // drawn from the files as they were
@@ -258,16 +343,8 @@ FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
         sources_.add(asked[role]);
     }
 
-    // Every character a font may hold beyond its start-up text: those drawn in
-    // the last frame first, then by recency.
-    struct Candidate {
-        int role;
-        char32_t c;
-        int last;
-        bool wanted;
-    };
-    std::vector<Candidate> candidates;
-    std::vector<Custom> pictographs[2];
+    // Always there: the start-up text and the labels' pictographs.
+    Prepared fixed;
     std::size_t fixed_area = 0;
     float ascent[2];
     for (int role : {kBody, kHeading}) {
@@ -275,110 +352,37 @@ FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
         ascent[role] = face_ascent(faces_.face(text_face()), size);
         fixed_area += static_cast<std::size_t>(static_cast<double>(cell_area(size)) *
                                                kTextRangeGlyphs * kTextGlyphShare);
-        // The labels' pictographs are always there.
         for (char32_t c : label_pictographs()) {
             bool refused = false;
             if (const GlyphImage* image = image_for(c, size, ascent[role], &refused)) {
-                pictographs[role].push_back({c, image});
+                fixed.custom[role].push_back({c, image});
                 fixed_area += image_area(*image);
             }
         }
-        const GlyphRequests& requests = requests_[role];
-        for (char32_t c : asked[role]) {
-            if (requests.held().count(c) == 0) {
-                candidates.push_back({role, c, requests.frame(), true});
-            }
-        }
-        for (const auto& [c, last] : requests.held()) {
-            candidates.push_back({role, c, last, last == requests.frame()});
-        }
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        return a.wanted != b.wanted ? a.wanted
-               : a.last != b.last   ? a.last > b.last
-               : a.role != b.role   ? a.role < b.role
-                                    : a.c < b.c;
-    });
 
-    const std::size_t side = static_cast<std::size_t>(std::max(512, max_side_));
+    const std::vector<Candidate> wanted = candidates(asked);
+    const auto side = static_cast<std::size_t>(std::max(512, max_side_));
     const std::size_t budget_pixels = std::min(kAtlasBudgetBytes / 4, side * side);
     auto allowed = static_cast<std::size_t>(static_cast<double>(budget_pixels) * kEstimateShare);
     FontSet fonts;
-    std::vector<char32_t> held[2];
-    std::vector<char32_t> no_room[2];
+    Selection chosen;
     for (int attempt = 0; attempt < kBuildAttempts; ++attempt) {
-        Prepared round;
-        for (int role : {kBody, kHeading}) {
-            round.custom[role] = pictographs[role];
-            held[role].clear();
-            no_room[role].clear();
-        }
-        std::size_t area = fixed_area;
-        const bool last_attempt = attempt + 1 == kBuildAttempts;
-        for (const Candidate& candidate : candidates) {
-            const float size = role_size(candidate.role, pixel_size);
-            // Drawn only when an em square of it fits: a glyph a face cannot
-            // draw within bounds sends the character to its next face.
-            From from = locate(sources_.plan(), candidate.c).from;
-            if (from == From::Missing) {
-                continue;  // no face has it: stays asked for, drawn as a box
-            }
-            bool fits = !last_attempt && area + cell_area(size) <= allowed;
-            const GlyphImage* image = nullptr;
-            for (int tries = 0; fits && tries < 4; ++tries) {
-                from = locate(sources_.plan(), candidate.c).from;
-                if (from == From::Missing || from == From::TextFace || from == From::SymbolFace) {
-                    break;
-                }
-                bool refused = false;
-                image = image_for(candidate.c, size, ascent[candidate.role], &refused);
-                if (image != nullptr) {
-                    fits = area + image_area(*image) <= allowed;
-                    break;
-                }
-                sources_.refuse(candidate.c);
-                from = From::Missing;
-            }
-            if (fits && from == From::Missing) {
-                continue;  // no face can draw it: stays asked for, drawn as a box
-            }
-            if (!fits) {
-                if (candidate.wanted) {
-                    no_room[candidate.role].push_back(candidate.c);
-                }
-                continue;
-            }
-            area += image != nullptr ? image_area(*image) : cell_area(size);
-            held[candidate.role].push_back(candidate.c);
-            if (image != nullptr) {
-                round.custom[candidate.role].push_back({candidate.c, image});
-            } else if (from == From::TextFace) {
-                round.text[candidate.role].push_back(candidate.c);
-            } else {
-                round.symbols[candidate.role].push_back(candidate.c);
-            }
-        }
-        round.estimated_area = area;
-        fonts = build_within(atlas, pixel_size, round);
+        // The last attempt holds the start-up characters alone.
+        chosen = select(attempt + 1 < kBuildAttempts ? wanted : std::vector<Candidate>{}, fixed,
+                        fixed_area, allowed, pixel_size, ascent);
+        fonts = build_within(atlas, pixel_size, chosen.prepared);
         const auto bytes = static_cast<std::size_t>(atlas.TexWidth) * atlas.TexHeight * 4;
-        if (atlas.TexWidth <= static_cast<int>(side) && atlas.TexHeight <= static_cast<int>(side) &&
-            bytes <= kAtlasBudgetBytes) {
+        if (static_cast<std::size_t>(atlas.TexWidth) <= side &&
+            static_cast<std::size_t>(atlas.TexHeight) <= side && bytes <= kAtlasBudgetBytes) {
             break;
         }
         allowed /= 2;  // the estimate was short of what the packer needed
     }
     for (int role : {kBody, kHeading}) {
-        requests_[role].built(held[role], no_room[role]);
+        requests_[role].built(chosen.held[role], chosen.no_room[role]);
     }
-    // The images of the characters held stay for the next build; refusals
-    // stay, so that a damaged glyph is not drawn again.
-    std::unordered_set<char32_t> kept(label_pictographs().begin(), label_pictographs().end());
-    for (const auto& list : held) {
-        kept.insert(list.begin(), list.end());
-    }
-    for (auto it = images_.begin(); it != images_.end();) {
-        it = kept.count(it->first.c) != 0 || !it->second ? std::next(it) : images_.erase(it);
-    }
+    keep_images_of(chosen.held);
     return fonts;
 }
 

@@ -82,7 +82,16 @@ class GlyphAtlas {
         }
     };
 
+    struct Candidate;
+    struct Selection;
+
     const GlyphImage* image_for(char32_t c, float pixel_size, float ascent, bool* refused);
+    const GlyphImage* placed_image(char32_t c, float size, float ascent, GlyphPlan::From* from);
+    std::vector<Candidate> candidates(const std::vector<char32_t> (&asked)[2]) const;
+    Selection select(const std::vector<Candidate>& candidates, const Prepared& fixed,
+                     std::size_t area, std::size_t allowed, float pixel_size,
+                     const float (&ascent)[2]);
+    void keep_images_of(const std::vector<char32_t> (&held)[2]);
     FontSet build_within(ImFontAtlas& atlas, float pixel_size, Prepared& prepared);
 
     FontFaces faces_;

@@ -193,8 +193,8 @@ std::optional<GlyphImage> draw_from_strike(FT_Face face, FT_UInt index, int line
 }
 
 std::optional<GlyphImage> draw_from_outline(FT_Face face, FT_UInt index, int line_height) {
-    const FT_Int32 flags =
-        FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT | (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : 0);
+    const auto flags = static_cast<FT_Int32>(FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT |
+                                             (FT_HAS_COLOR(face) ? FT_LOAD_COLOR : 0));
     // Measured at the line's height, then drawn at the size that makes its
     // larger side fill the line.
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(line_height)) != 0 ||
@@ -250,10 +250,61 @@ std::optional<GlyphImage> render_pictograph(FaceHandle face, char32_t c, int lin
     }
     const int advance = line_height + std::max(1, line_height / 8);
     image.advance = static_cast<float>(advance);
-    image.offset_x = static_cast<float>((advance - image.width) / 2);
-    image.offset_y = static_cast<float>((line_height - image.height) / 2);
+    // Whole pixels, so that the image stays sharp.
+    const int left = (advance - image.width) / 2;
+    const int top = (line_height - image.height) / 2;
+    image.offset_x = static_cast<float>(left);
+    image.offset_y = static_cast<float>(top);
     return image;
 }
+
+namespace {
+
+// The image's pixels as premultiplied values, one or four channels each, so
+// that a transparent pixel's colour counts for nothing.
+std::vector<float> premultiplied(const GlyphImage& image) {
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    if (!image.colour()) {
+        return {image.alpha.begin(), image.alpha.end()};
+    }
+    std::vector<float> out(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = image.rgba[i];
+        const float a = static_cast<float>(p >> 24) / 255.0f;
+        out[i * 4 + 0] = static_cast<float>(p & 0xFF) * a;
+        out[i * 4 + 1] = static_cast<float>((p >> 8) & 0xFF) * a;
+        out[i * 4 + 2] = static_cast<float>((p >> 16) & 0xFF) * a;
+        out[i * 4 + 3] = static_cast<float>(p >> 24);
+    }
+    return out;
+}
+
+// Resamples `lines` lines of `from` values (each `channels` wide, `stride`
+// apart along the line, `pitch` apart between lines) to `spans.size()` values.
+std::vector<float> resample(const std::vector<float>& values, int lines, int channels,
+                            std::size_t stride, std::size_t pitch, const std::vector<Span>& spans,
+                            std::size_t out_stride, std::size_t out_pitch) {
+    std::vector<float> out(static_cast<std::size_t>(lines) * spans.size() * channels, 0.0f);
+    for (int line = 0; line < lines; ++line) {
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const Span& span = spans[i];
+            const std::size_t to = line * out_pitch + i * out_stride;
+            for (std::size_t k = 0; k < span.weights.size(); ++k) {
+                const std::size_t from = line * pitch + (span.first + k) * stride;
+                for (int ch = 0; ch < channels; ++ch) {
+                    out[to + ch] += values[from + ch] * span.weights[k];
+                }
+            }
+        }
+    }
+    return out;
+}
+
+std::uint32_t to_byte(float value) {
+    return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+}  // namespace
 
 GlyphImage scale_down(const GlyphImage& image, int width, int height) {
     GlyphImage out;
@@ -265,69 +316,29 @@ GlyphImage scale_down(const GlyphImage& image, int width, int height) {
     if (image.width <= 0 || image.height <= 0) {
         return out;
     }
-    const std::vector<Span> across = spans(image.width, out.width);
-    const std::vector<Span> down = spans(image.height, out.height);
     const bool colour = image.colour();
     const int channels = colour ? 4 : 1;
-    // Premultiplied values, so that a transparent pixel's colour counts for
-    // nothing: rows first, then columns.
-    std::vector<float> source(static_cast<std::size_t>(image.width) * image.height * channels);
-    for (std::size_t i = 0; i < static_cast<std::size_t>(image.width) * image.height; ++i) {
-        if (colour) {
-            const std::uint32_t p = image.rgba[i];
-            const float a = static_cast<float>(p >> 24) / 255.0f;
-            source[i * 4 + 0] = static_cast<float>(p & 0xFF) * a;
-            source[i * 4 + 1] = static_cast<float>((p >> 8) & 0xFF) * a;
-            source[i * 4 + 2] = static_cast<float>((p >> 16) & 0xFF) * a;
-            source[i * 4 + 3] = static_cast<float>(p >> 24);
-        } else {
-            source[i] = static_cast<float>(image.alpha[i]);
-        }
-    }
-    std::vector<float> rows(static_cast<std::size_t>(out.width) * image.height * channels, 0.0f);
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < out.width; ++x) {
-            const Span& span = across[static_cast<std::size_t>(x)];
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const std::size_t from =
-                    (static_cast<std::size_t>(y) * image.width + span.first + k) * channels;
-                const std::size_t to = (static_cast<std::size_t>(y) * out.width + x) * channels;
-                for (int ch = 0; ch < channels; ++ch) {
-                    rows[to + ch] += source[from + ch] * span.weights[k];
-                }
-            }
-        }
-    }
+    const auto ch = static_cast<std::size_t>(channels);
+    // Along each row first, then down each column.
+    const std::vector<float> rows =
+        resample(premultiplied(image), image.height, channels, ch, ch * image.width,
+                 spans(image.width, out.width), ch, ch * out.width);
+    const std::vector<float> both = resample(rows, out.width, channels, ch * out.width, ch,
+                                             spans(image.height, out.height), ch * out.width, ch);
     const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
-    if (colour) {
-        out.rgba.assign(count, 0);
-    } else {
-        out.alpha.assign(count, 0);
-    }
-    for (int y = 0; y < out.height; ++y) {
-        const Span& span = down[static_cast<std::size_t>(y)];
-        for (int x = 0; x < out.width; ++x) {
-            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const std::size_t from =
-                    ((span.first + k) * static_cast<std::size_t>(out.width) + x) * channels;
-                for (int ch = 0; ch < channels; ++ch) {
-                    sum[ch] += rows[from + ch] * span.weights[k];
-                }
-            }
-            const std::size_t at = static_cast<std::size_t>(y) * out.width + x;
-            const auto byte = [](float v) {
-                return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
-            };
-            if (!colour) {
-                out.alpha[at] = static_cast<std::uint8_t>(byte(sum[0]));
-                continue;
-            }
-            const float alpha = sum[3];
-            const float unmultiply = alpha > 0.0f ? 255.0f / alpha : 0.0f;
-            out.rgba[at] = byte(sum[0] * unmultiply) | (byte(sum[1] * unmultiply) << 8) |
-                           (byte(sum[2] * unmultiply) << 16) | (byte(alpha) << 24);
+    if (!colour) {
+        out.alpha.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            out.alpha[i] = static_cast<std::uint8_t>(to_byte(both[i]));
         }
+        return out;
+    }
+    out.rgba.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float* p = &both[i * 4];
+        const float unmultiply = p[3] > 0.0f ? 255.0f / p[3] : 0.0f;
+        out.rgba[i] = to_byte(p[0] * unmultiply) | (to_byte(p[1] * unmultiply) << 8) |
+                      (to_byte(p[2] * unmultiply) << 16) | (to_byte(p[3]) << 24);
     }
     return out;
 }

@@ -52,6 +52,29 @@ bool place_in(std::vector<GlyphPlan::SystemFace>& faces, char32_t c,
 
 }  // namespace
 
+GlyphPlan::Place GlyphPlan::where(char32_t c) const {
+    if (contains(text_face, c)) {
+        return {From::TextFace};
+    }
+    if (contains(symbol_face, c)) {
+        return {From::SymbolFace};
+    }
+    if (contains(symbol_pictographs, c)) {
+        return {From::SymbolPictograph};
+    }
+    for (std::size_t i = 0; i < colour_faces.size(); ++i) {
+        if (contains(colour_faces[i].characters, c)) {
+            return {From::ColourFace, i};
+        }
+    }
+    for (std::size_t i = 0; i < system_faces.size(); ++i) {
+        if (contains(system_faces[i].characters, c)) {
+            return {From::SystemFace, i};
+        }
+    }
+    return {};
+}
+
 GlyphSources::GlyphSources(GlyphLookups lookups) : lookups_(std::move(lookups)) {}
 
 void GlyphSources::add(const std::vector<char32_t>& characters) {

@@ -17,6 +17,14 @@
 namespace kv::ui {
 
 struct GlyphPlan {
+    enum class From { TextFace, SymbolFace, SystemFace, ColourFace, SymbolPictograph, Missing };
+    struct Place {
+        From from = From::Missing;
+        std::size_t face = 0;  // of the system or colour faces
+    };
+    // Where the character is drawn from (Missing also for one never placed).
+    Place where(char32_t c) const;
+
     struct SystemFace {
         platform::FontFile file;
         std::vector<char32_t> characters;  // ascending
