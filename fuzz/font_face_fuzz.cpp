@@ -121,11 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (auto glyph = kv::ui::render_text_glyph(handle, c, pixel_size, pixel_size)) {
             check_image(*glyph, bounds.max_width, bounds.max_height);
         }
-        if (auto pictograph = kv::ui::render_pictograph(handle, c, line)) {
-            check_image(*pictograph, line, line);
-            KV_FUZZ_CHECK(pictograph->offset_y >= 0.0f &&
-                          pictograph->offset_y + static_cast<float>(pictograph->height) <=
-                              static_cast<float>(line));
+        const std::vector<int> lines{line, line + 7};
+        const auto pictographs = kv::ui::render_pictograph(handle, c, lines);
+        KV_FUZZ_CHECK(pictographs.size() == lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (const auto& pictograph = pictographs[i]) {
+                check_image(*pictograph, lines[i], lines[i]);
+                KV_FUZZ_CHECK(pictograph->offset_y >= 0.0f &&
+                              pictograph->offset_y + static_cast<float>(pictograph->height) <=
+                                  static_cast<float>(lines[i]));
+            }
         }
     }
     if (whole_atlas) {

@@ -4,6 +4,7 @@
 #include <imgui_freetype.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -139,9 +140,9 @@ struct GlyphAtlas::Ranges {
 
 // What one build puts in each font beyond the start-up text.
 struct GlyphAtlas::Prepared {
-    std::vector<char32_t> text[2];
-    std::vector<char32_t> symbols[2];
-    std::vector<Custom> custom[2];
+    std::array<std::vector<char32_t>, 2> text;
+    std::array<std::vector<char32_t>, 2> symbols;
+    std::array<std::vector<Custom>, 2> custom;
     std::size_t estimated_area = 0;
 };
 
@@ -177,37 +178,60 @@ bool GlyphAtlas::needs_rebuild() const {
     return requests_[kBody].pending() || requests_[kHeading].pending();
 }
 
+namespace {
+
+int line_of(float pixel_size) {
+    return std::max(1, static_cast<int>(std::lround(pixel_size)));
+}
+
+}  // namespace
+
 const GlyphImage* GlyphAtlas::image_for(char32_t c, float pixel_size, float ascent, bool* refused) {
     *refused = false;
-    const GlyphPlan::Place at = sources_.plan().where(c);
-    const int line = std::max(1, static_cast<int>(std::lround(pixel_size)));
-    ImageKey key{0, c, line};
+    const GlyphPlan& plan = sources_.plan();
+    const GlyphPlan::Place at = plan.where(c);
+    const int line = line_of(pixel_size);
+    int source = 0;
     switch (at.from) {
         case From::SymbolPictograph:
-            key.source = 1;
+            source = 1;
             break;
         case From::ColourFace:
-            key.source = 2 + static_cast<int>(at.face) * 2;
+            source = 2 + static_cast<int>(at.face) * 2;
             break;
         case From::SystemFace:
-            key.source = 3 + static_cast<int>(at.face) * 2;
+            source = 3 + static_cast<int>(at.face) * 2;
             break;
         default:
             return nullptr;
     }
-    auto found = images_.find(key);
+    auto found = images_.find(ImageKey{source, c, line});
     if (found == images_.end()) {
-        std::optional<GlyphImage> image;
-        const GlyphPlan& plan = sources_.plan();
-        if (at.from == From::SymbolPictograph) {
-            image = render_pictograph(faces_.face(symbol_face()), c, line);
-        } else if (at.from == From::ColourFace) {
-            image = render_pictograph(faces_.face(plan.colour_faces[at.face].file), c, line);
+        if (at.from == From::SystemFace) {
+            found = images_
+                        .emplace(ImageKey{source, c, line},
+                                 render_text_glyph(faces_.face(plan.system_faces[at.face].file), c,
+                                                   pixel_size, ascent))
+                        .first;
         } else {
-            image = render_text_glyph(faces_.face(plan.system_faces[at.face].file), c, pixel_size,
-                                      ascent);
+            // A pictograph at the lines of both fonts at once: a colour
+            // strike is decoded once.
+            const FaceHandle face = at.from == From::SymbolPictograph
+                                        ? faces_.face(symbol_face())
+                                        : faces_.face(plan.colour_faces[at.face].file);
+            std::vector<int> lines{line};
+            for (float size : line_sizes_) {
+                if (line_of(size) != line &&
+                    images_.count(ImageKey{source, c, line_of(size)}) == 0) {
+                    lines.push_back(line_of(size));
+                }
+            }
+            std::vector<std::optional<GlyphImage>> drawn = render_pictograph(face, c, lines);
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                images_.emplace(ImageKey{source, c, lines[i]}, std::move(drawn[i]));
+            }
+            found = images_.emplace(ImageKey{source, c, line}, std::move(drawn[0])).first;
         }
-        found = images_.emplace(key, std::move(image)).first;
     }
     if (!found->second) {
         *refused = true;
@@ -228,8 +252,8 @@ struct GlyphAtlas::Candidate {
 // found no room.
 struct GlyphAtlas::Selection {
     Prepared prepared;
-    std::vector<char32_t> held[2];
-    std::vector<char32_t> no_room[2];
+    std::array<std::vector<char32_t>, 2> held;
+    std::array<std::vector<char32_t>, 2> no_room;
 };
 
 std::vector<GlyphAtlas::Candidate> GlyphAtlas::candidates(
@@ -320,7 +344,7 @@ GlyphAtlas::Selection GlyphAtlas::select(const std::vector<Candidate>& candidate
     return chosen;
 }
 
-void GlyphAtlas::keep_images_of(const std::vector<char32_t> (&held)[2]) {
+void GlyphAtlas::keep_images_of(const std::array<std::vector<char32_t>, 2>& held) {
     // The images of the characters held stay for the next build; refusals
     // stay, so that a damaged glyph is not drawn again.
     std::unordered_set<char32_t> kept(label_pictographs().begin(), label_pictographs().end());
@@ -343,6 +367,9 @@ FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
         sources_.add(asked[role]);
     }
 
+    for (int role : {kBody, kHeading}) {
+        line_sizes_[role] = role_size(role, pixel_size);
+    }
     // Always there: the start-up text and the labels' pictographs.
     Prepared fixed;
     std::size_t fixed_area = 0;
@@ -390,8 +417,13 @@ FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared&
     atlas.Clear();  // drops the fonts that read the old ranges
     auto ranges = std::make_unique<Ranges>();
     for (int role : {kBody, kHeading}) {
-        ranges->text[role] = build_ranges(kTextRanges, prepared.text[role]);
-        ranges->symbols[role] = build_ranges(nullptr, prepared.symbols[role]);
+        // The builder scans a bit for every code point: only when needed.
+        if (!prepared.text[role].empty()) {
+            ranges->text[role] = build_ranges(kTextRanges, prepared.text[role]);
+        }
+        if (!prepared.symbols[role].empty()) {
+            ranges->symbols[role] = build_ranges(nullptr, prepared.symbols[role]);
+        }
     }
     ranges_ = std::move(ranges);
 
@@ -413,7 +445,9 @@ FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared&
         // Colour glyphs need the texture in RGBA: the builder makes it so for
         // a face loaded with colour, which changes nothing for this one.
         config.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LoadColor;
-        ImFont* font = add_embedded(atlas, text_face(), size, config, ranges_->text[role].Data);
+        const ImWchar* text_ranges =
+            ranges_->text[role].empty() ? kTextRanges : ranges_->text[role].Data;
+        ImFont* font = add_embedded(atlas, text_face(), size, config, text_ranges);
         if (font == nullptr) {
             continue;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,7 +92,7 @@ class GlyphAtlas {
     Selection select(const std::vector<Candidate>& candidates, const Prepared& fixed,
                      std::size_t area, std::size_t allowed, float pixel_size,
                      const float (&ascent)[2]);
-    void keep_images_of(const std::vector<char32_t> (&held)[2]);
+    void keep_images_of(const std::array<std::vector<char32_t>, 2>& held);
     FontSet build_within(ImFontAtlas& atlas, float pixel_size, Prepared& prepared);
 
     FontFaces faces_;
@@ -100,6 +101,7 @@ class GlyphAtlas {
     std::unique_ptr<Ranges> ranges_;  // read by the atlas whenever it builds
     std::map<ImageKey, std::optional<GlyphImage>> images_;
     FontSet fonts_;
+    float line_sizes_[2] = {0.0f, 0.0f};  // of the body and heading fonts, as last built
     int max_side_ = 4096;
 };
 

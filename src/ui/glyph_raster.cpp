@@ -70,8 +70,10 @@ std::optional<GlyphImage> copy_bitmap(const FT_Bitmap& bitmap) {
             for (int x = 0; x < image.width; ++x) {
                 const unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * 4;
                 const unsigned a = p[3];
-                const auto straight = [a](unsigned c) {
-                    return a == 0 ? 0u : std::min(255u, (c * 255u + a / 2) / a);
+                const float scale = a == 0 ? 0.0f : 255.0f / static_cast<float>(a);
+                const auto straight = [scale](unsigned c) {
+                    return std::min(255u,
+                                    static_cast<unsigned>(static_cast<float>(c) * scale + 0.5f));
                 };
                 image.rgba[static_cast<std::size_t>(y) * image.width + x] =
                     straight(p[2]) | (straight(p[1]) << 8) | (straight(p[0]) << 16) | (a << 24);
@@ -198,7 +200,7 @@ std::optional<GlyphImage> draw_from_outline(FT_Face face, FT_UInt index, int lin
     // Measured at the line's height, then drawn at the size that makes its
     // larger side fill the line.
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(line_height)) != 0 ||
-        FT_Load_Glyph(face, index, flags | FT_LOAD_NO_HINTING) != 0 ||
+        FT_Load_Glyph(face, index, static_cast<FT_Int32>(flags | FT_LOAD_NO_HINTING)) != 0 ||
         face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return std::nullopt;
     }
@@ -225,21 +227,11 @@ std::optional<GlyphImage> draw_from_outline(FT_Face face, FT_UInt index, int lin
 
 }  // namespace
 
-std::optional<GlyphImage> render_pictograph(FaceHandle face, char32_t c, int line_height) {
-    if (face == nullptr || line_height < 1 || line_height > kMaxImageSide) {
-        return std::nullopt;
-    }
-    const FT_UInt index = FT_Get_Char_Index(face, c);
-    if (index == 0) {
-        return std::nullopt;
-    }
-    std::optional<GlyphImage> drawn = FT_IS_SCALABLE(face)
-                                          ? draw_from_outline(face, index, line_height)
-                                          : draw_from_strike(face, index, line_height);
-    if (!drawn || drawn->width <= 0 || drawn->height <= 0) {
-        return std::nullopt;
-    }
-    GlyphImage image = std::move(*drawn);
+namespace {
+
+// The drawn pictograph fitted into the line and centred on it.
+GlyphImage fit_to_line(const GlyphImage& drawn, int line_height) {
+    GlyphImage image = drawn;
     const int longest = std::max(image.width, image.height);
     if (longest > line_height) {
         const auto fit = [&](int side) {
@@ -256,6 +248,36 @@ std::optional<GlyphImage> render_pictograph(FaceHandle face, char32_t c, int lin
     image.offset_x = static_cast<float>(left);
     image.offset_y = static_cast<float>(top);
     return image;
+}
+
+}  // namespace
+
+std::vector<std::optional<GlyphImage>> render_pictograph(FaceHandle face, char32_t c,
+                                                         const std::vector<int>& line_heights) {
+    std::vector<std::optional<GlyphImage>> images(line_heights.size());
+    const FT_UInt index = face != nullptr ? FT_Get_Char_Index(face, c) : 0;
+    if (index == 0) {
+        return images;
+    }
+    // A strike is decoded once for every line it serves.
+    int strike = -1;
+    std::optional<GlyphImage> drawn;
+    for (std::size_t i = 0; i < line_heights.size(); ++i) {
+        const int line = line_heights[i];
+        if (line < 1 || line > kMaxImageSide) {
+            continue;
+        }
+        if (FT_IS_SCALABLE(face)) {
+            drawn = draw_from_outline(face, index, line);
+        } else if (pick_strike(face, line) != strike || !drawn) {
+            strike = pick_strike(face, line);
+            drawn = draw_from_strike(face, index, line);
+        }
+        if (drawn && drawn->width > 0 && drawn->height > 0) {
+            images[i] = fit_to_line(*drawn, line);
+        }
+    }
+    return images;
 }
 
 namespace {
@@ -300,6 +322,34 @@ std::vector<float> resample(const std::vector<float>& values, int lines, int cha
     return out;
 }
 
+// Halves the width and height of premultiplied values (each target value the
+// mean of a 2 x 2 block; an odd last row or column is left out) while the
+// image stays at least twice as large as `width` x `height`: area averaging
+// then works on a quarter of the values at each step.
+void halve_while_large(std::vector<float>& values, int& w, int& h, int channels, int width,
+                       int height) {
+    while (w >= 4 * width && h >= 4 * height) {
+        const int half_w = w / 2;
+        const int half_h = h / 2;
+        std::vector<float> half(static_cast<std::size_t>(half_w) * half_h * channels);
+        for (int y = 0; y < half_h; ++y) {
+            const float* top = &values[static_cast<std::size_t>(2 * y) * w * channels];
+            const float* bottom = top + static_cast<std::size_t>(w) * channels;
+            float* out = &half[static_cast<std::size_t>(y) * half_w * channels];
+            for (int x = 0; x < half_w; ++x) {
+                for (int ch = 0; ch < channels; ++ch) {
+                    const std::size_t left = static_cast<std::size_t>(2 * x) * channels + ch;
+                    out[x * channels + ch] = 0.25f * (top[left] + top[left + channels] +
+                                                      bottom[left] + bottom[left + channels]);
+                }
+            }
+        }
+        values.swap(half);
+        w = half_w;
+        h = half_h;
+    }
+}
+
 std::uint32_t to_byte(float value) {
     return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L));
 }
@@ -319,12 +369,15 @@ GlyphImage scale_down(const GlyphImage& image, int width, int height) {
     const bool colour = image.colour();
     const int channels = colour ? 4 : 1;
     const auto ch = static_cast<std::size_t>(channels);
+    std::vector<float> values = premultiplied(image);
+    int w = image.width;
+    int h = image.height;
+    halve_while_large(values, w, h, channels, out.width, out.height);
     // Along each row first, then down each column.
     const std::vector<float> rows =
-        resample(premultiplied(image), image.height, channels, ch, ch * image.width,
-                 spans(image.width, out.width), ch, ch * out.width);
+        resample(values, h, channels, ch, ch * w, spans(w, out.width), ch, ch * out.width);
     const std::vector<float> both = resample(rows, out.width, channels, ch * out.width, ch,
-                                             spans(image.height, out.height), ch * out.width, ch);
+                                             spans(h, out.height), ch * out.width, ch);
     const std::size_t count = static_cast<std::size_t>(out.width) * out.height;
     if (!colour) {
         out.alpha.resize(count);

@@ -48,10 +48,12 @@ std::optional<GlyphImage> render_text_glyph(FaceHandle face, char32_t c, float p
 // builder rounds it.
 float face_ascent(FaceHandle face, float pixel_size);
 
-// The character as a pictograph on a line `line_height` pixels high: at most
-// that high and wide, centred on the line, advancing a little more than its
+// The character as a pictograph on lines of each of `line_heights` pixels
+// (one image for each, nullopt where it cannot be drawn): at most as high
+// and wide as the line, centred on it, advancing a little more than its
 // width. In colour when the face has colour for it.
-std::optional<GlyphImage> render_pictograph(FaceHandle face, char32_t c, int line_height);
+std::vector<std::optional<GlyphImage>> render_pictograph(FaceHandle face, char32_t c,
+                                                         const std::vector<int>& line_heights);
 
 // Scales an image down by area averaging (each target pixel the mean of the
 // source area it covers, colour weighted by its alpha) to `width` x `height`.
