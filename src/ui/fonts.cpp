@@ -428,9 +428,11 @@ FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared&
     ranges_ = std::move(ranges);
 
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-    // Wide enough that the glyphs fit in a texture about as high as wide.
+    // Wide enough that the glyphs fit in a texture at most about twice as high
+    // as wide (the estimate is generous: the start-up atlas takes about half
+    // of it).
     int width = 512;
-    while (static_cast<std::size_t>(width) * width < prepared.estimated_area * 2 &&
+    while (2 * static_cast<std::size_t>(width) * width < prepared.estimated_area &&
            width < std::min(4096, std::max(512, max_side_))) {
         width *= 2;
     }
