@@ -437,6 +437,9 @@ FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared&
         width *= 2;
     }
     atlas.TexDesiredWidth = width;
+    // As high as the glyphs need, not the next power of two: up to half the
+    // texture would be empty (OpenGL 3 takes any size).
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
 
     FontSet fonts;
     ImFont* role_fonts[2] = {nullptr, nullptr};
