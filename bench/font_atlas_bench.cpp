@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         const auto start = std::chrono::steady_clock::now();
         ImFontAtlas atlas;
-        const kv::ui::FontSet fonts = kv::ui::add_fonts(atlas, kFontPoints * scale);
-        atlas.Build();
+        kv::ui::GlyphAtlas glyph_atlas;
+        const kv::ui::FontSet fonts = glyph_atlas.build(atlas, kFontPoints * scale);
         unsigned char* pixels = nullptr;
         atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
         costs.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());

@@ -44,9 +44,10 @@ else()
   # Chinese, Japanese and Korean text in model and dataset names needs a font
   # that covers it; the built-in fonts do not. Thai and Devanagari too: one
   # small face each (Loma, TLWG's sans-serif, 0.4 MB; Lohit Devanagari, 0.2 MB).
-  # A Secret Service keeps the hub token.
+  # The labels' pictographs are in colour with a colour emoji face (monochrome
+  # from the built-in face without). A Secret Service keeps the hub token.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-      "fonts-noto-cjk | fonts-wqy-microhei, fonts-tlwg-loma, fonts-lohit-deva, gnome-keyring | keepassxc")
+      "fonts-noto-cjk | fonts-wqy-microhei, fonts-noto-color-emoji, fonts-tlwg-loma, fonts-lohit-deva, gnome-keyring | keepassxc")
 endif()
 
 include(CPack)

@@ -134,11 +134,13 @@ void build_fonts(kv::ui::GlyphAtlas& glyphs, ImGuiIO& io, float scale) {
     glyphs.build(*io.Fonts, kFontPoints * scale);
 }
 
-// Builds the atlas anew between frames, and the renderer's texture from it.
+// Builds the atlas anew between frames, and the renderer's texture from it;
+// the atlas's own copy of the pixels is not needed once they are uploaded.
 void rebuild_fonts(kv::ui::GlyphAtlas& glyphs, ImGuiIO& io, float scale) {
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     build_fonts(glyphs, io, scale);
     ImGui_ImplOpenGL3_CreateFontsTexture();
+    io.Fonts->ClearTexData();
 }
 
 struct GlfwSession {
@@ -188,12 +190,22 @@ std::optional<std::string> run() {
     // Characters that drawn text needs beyond the start-up set are added
     // between frames (below).
     kv::ui::GlyphAtlas glyphs;
+    GLint max_texture_side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_texture_side);
+    if (max_texture_side > 0) {
+        glyphs.set_max_texture_side(max_texture_side);
+    }
     build_fonts(glyphs, io, scale);
     kv::ui::set_glyph_atlas(&glyphs);
     kv::ui::apply_scale(scale);
     ImGui_ImplGlfw_InitForOpenGL(window, false);
     route_input_events(window);
     ImGui_ImplOpenGL3_Init("#version 130");
+    // The texture now, not at the first frame, so that the atlas's own copy
+    // of the pixels can go (the backend would build the atlas anew from its
+    // configuration without the glyphs drawn into it).
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    io.Fonts->ClearTexData();
 
     {
         kv::app::GatewayApp app;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "app/pictographs.h"
+
 namespace kv::app {
 
 // The seven tabs, in the order of the tab row.
@@ -16,13 +18,13 @@ struct TabInfo {
 };
 
 inline constexpr std::array<TabInfo, 7> kTabs{{
-    {Tab::Status, "📊 Status", "Status"},
-    {Tab::Models, "🤖 Models", "Models"},
-    {Tab::Datasets, "📚 Datasets", "Datasets"},
-    {Tab::Training, "⚙️ Fine-tune", "Training"},
-    {Tab::Adapters, "🔧 Adapters", "Adapters"},
-    {Tab::Settings, "⚙️ Settings", "Settings"},
-    {Tab::Cloud, "☁️ Cloud", "Cloud"},
+    {Tab::Status, KV_PICTOGRAPH_CHART " Status", "Status"},
+    {Tab::Models, KV_PICTOGRAPH_ROBOT " Models", "Models"},
+    {Tab::Datasets, KV_PICTOGRAPH_BOOKS " Datasets", "Datasets"},
+    {Tab::Training, KV_PICTOGRAPH_GEAR " Fine-tune", "Training"},
+    {Tab::Adapters, KV_PICTOGRAPH_WRENCH " Adapters", "Adapters"},
+    {Tab::Settings, KV_PICTOGRAPH_GEAR " Settings", "Settings"},
+    {Tab::Cloud, KV_PICTOGRAPH_CLOUD " Cloud", "Cloud"},
 }};
 
 // Exact, case-sensitive match against the stored names; nullopt for any other text.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/pictographs.h"
 #include "core/wire_numbers.h"
 
 namespace kv::app {
@@ -22,7 +23,7 @@ void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
         return;
     }
     state.running = true;
-    state.log.push_back("🚀 Started: " + std::to_string(request.epochs) +
+    state.log.push_back(KV_PICTOGRAPH_ROCKET " Started: " + std::to_string(request.epochs) +
                         " epochs, rank=" + std::to_string(request.rank) +
                         ", lr=" + core::scientific_whole_mantissa(request.learning_rate));
     state.error.reset();

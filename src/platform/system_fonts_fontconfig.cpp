@@ -28,25 +28,35 @@ bool fontconfig_ready() {
     return ready;
 }
 
-// Outline faces only: colour bitmap faces (emoji) cannot be drawn at the
-// text's size.
-bool usable(FcPattern* font, char32_t c) {
-    FcBool scalable = FcFalse;
-    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) {
-        return false;
-    }
+bool is_colour(FcPattern* font) {
     FcBool color = FcFalse;
-    if (FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color) {
-        return false;
-    }
+    return FcPatternGetBool(font, FC_COLOR, 0, &color) == FcResultMatch && color;
+}
+
+bool has_char(FcPattern* font, char32_t c) {
     FcCharSet* charset = nullptr;
     return FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch &&
            FcCharSetHasChar(charset, static_cast<FcChar32>(c)) == FcTrue;
 }
 
-}  // namespace
+// Text: outline faces without colour. Colour faces are drawn as pictographs,
+// sized to the line, never as text.
+bool usable_as_text(FcPattern* font, char32_t c) {
+    FcBool scalable = FcFalse;
+    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) {
+        return false;
+    }
+    return !is_colour(font) && has_char(font, c);
+}
 
-std::vector<FontFile> fonts_for_character(char32_t c) {
+bool usable_as_colour(FcPattern* font, char32_t c) {
+    return is_colour(font) && has_char(font, c);
+}
+
+// The faces that fontconfig sorts first for `c` in `family`, kept when
+// `usable` says so.
+std::vector<FontFile> sorted_faces(char32_t c, const char* family, bool colour,
+                                   bool (*usable)(FcPattern*, char32_t)) {
     std::vector<FontFile> found;
     if (!fontconfig_ready()) {
         return found;
@@ -57,9 +67,13 @@ std::vector<FontFile> fonts_for_character(char32_t c) {
         return found;
     }
     FcCharSetAddChar(charset.get(), static_cast<FcChar32>(c));
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, charset.get());
-    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    if (colour) {
+        FcPatternAddBool(pattern.get(), FC_COLOR, FcTrue);
+    } else {
+        FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    }
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
 
@@ -81,6 +95,16 @@ std::vector<FontFile> fonts_for_character(char32_t c) {
             FontFile{std::filesystem::path(reinterpret_cast<const char*>(file)), index});
     }
     return found;
+}
+
+}  // namespace
+
+std::vector<FontFile> fonts_for_character(char32_t c) {
+    return sorted_faces(c, "sans-serif", false, usable_as_text);
+}
+
+std::vector<FontFile> colour_fonts_for_character(char32_t c) {
+    return sorted_faces(c, "emoji", true, usable_as_colour);
 }
 
 }  // namespace kv::platform

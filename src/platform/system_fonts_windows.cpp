@@ -1,5 +1,7 @@
-// Installed fonts on Windows: the fonts folder, and for each script a short
-// list of faces that every Windows 10 and 11 installation has.
+// Installed fonts on Windows: for each script a short list of faces that every
+// Windows 10 and 11 installation has in the fonts folder, then every face
+// installed for the machine or for the user (the registry's font lists), for
+// the caller to pick by what each face covers.
 
 // clang-format off
 #include <windows.h>
@@ -7,7 +9,10 @@
 #include <shlobj.h>
 // clang-format on
 
+#include <algorithm>
 #include <array>
+#include <cwctype>
+#include <string>
 #include <system_error>
 
 #include "platform/environment.h"
@@ -113,22 +118,132 @@ const std::filesystem::path& font_folder() {
     return folder;
 }
 
-}  // namespace
+// Where a face installed for the user alone lives when its registry entry
+// names the file without a folder.
+std::filesystem::path user_font_folder() {
+    if (auto local = environment_path("LOCALAPPDATA")) {
+        return *local / L"Microsoft" / L"Windows" / L"Fonts";
+    }
+    return {};
+}
 
-std::vector<FontFile> fonts_for_character(char32_t c) {
-    std::vector<FontFile> found;
+std::wstring lower(std::wstring text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return text;
+}
+
+// TrueType and OpenType files; the list also names bitmap (.fon) faces.
+bool is_outline_file(const std::filesystem::path& path) {
+    const std::wstring extension = lower(path.extension().wstring());
+    return extension == L".ttf" || extension == L".ttc" || extension == L".otf" ||
+           extension == L".otc";
+}
+
+// One installed face: its registry name ("Segoe UI Emoji (TrueType)") and file.
+struct Installed {
+    std::wstring name;
+    std::filesystem::path path;
+};
+
+constexpr const wchar_t* kFontsKey = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+
+void read_font_list(HKEY root, const std::filesystem::path& folder, std::vector<Installed>& out) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, kFontsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD longest_name = 0;
+    DWORD longest_data = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         &longest_name, &longest_data, nullptr, nullptr) == ERROR_SUCCESS) {
+        std::wstring name(longest_name + 1, L'\0');
+        std::wstring data(longest_data / sizeof(wchar_t) + 1, L'\0');
+        for (DWORD i = 0;; ++i) {
+            DWORD name_length = static_cast<DWORD>(name.size());
+            DWORD data_bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+            DWORD type = 0;
+            const LSTATUS status = RegEnumValueW(key, i, name.data(), &name_length, nullptr, &type,
+                                                 reinterpret_cast<BYTE*>(data.data()), &data_bytes);
+            if (status == ERROR_NO_MORE_ITEMS) {
+                break;
+            }
+            if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+                continue;
+            }
+            std::wstring file(data.data(), data_bytes / sizeof(wchar_t));
+            file = file.substr(0, file.find(L'\0'));
+            std::filesystem::path path(file);
+            if (path.is_relative() && !folder.empty()) {
+                path = folder / path;
+            }
+            if (!file.empty() && path.is_absolute() && is_outline_file(path)) {
+                out.push_back({std::wstring(name.data(), name_length), std::move(path)});
+            }
+        }
+    }
+    RegCloseKey(key);
+}
+
+// Read once: the faces installed for the machine, then those for the user.
+const std::vector<Installed>& installed_faces() {
+    static const std::vector<Installed> faces = [] {
+        std::vector<Installed> found;
+        read_font_list(HKEY_LOCAL_MACHINE, font_folder(), found);
+        read_font_list(HKEY_CURRENT_USER, user_font_folder(), found);
+        return found;
+    }();
+    return faces;
+}
+
+bool is_file(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+void add_once(std::vector<FontFile>& found, FontFile file) {
+    if (std::find(found.begin(), found.end(), file) == found.end()) {
+        found.push_back(std::move(file));
+    }
+}
+
+void add_known(std::vector<FontFile>& found, const std::array<Face, 4>& faces) {
     const std::filesystem::path& folder = font_folder();
     if (folder.empty()) {
-        return found;
+        return;
     }
-    for (const Face& face : faces_for(c)) {
+    for (const Face& face : faces) {
         if (face.file == nullptr) {
             break;
         }
         std::filesystem::path path = folder / face.file;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) {
-            found.push_back(FontFile{std::move(path), face.index});
+        if (is_file(path)) {
+            add_once(found, FontFile{std::move(path), face.index});
+        }
+    }
+}
+
+constexpr std::array<Face, 4> kColourFaces{Face{L"seguiemj.ttf", 0}};
+
+}  // namespace
+
+std::vector<FontFile> fonts_for_character(char32_t c) {
+    std::vector<FontFile> found;
+    add_known(found, faces_for(c));
+    for (const Installed& face : installed_faces()) {
+        if (is_file(face.path)) {
+            add_once(found, FontFile{face.path, 0});
+        }
+    }
+    return found;
+}
+
+std::vector<FontFile> colour_fonts_for_character(char32_t) {
+    std::vector<FontFile> found;
+    add_known(found, kColourFaces);
+    for (const Installed& face : installed_faces()) {
+        if (lower(face.name).find(L"emoji") != std::wstring::npos && is_file(face.path)) {
+            add_once(found, FontFile{face.path, 0});
         }
     }
     return found;

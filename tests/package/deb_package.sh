@@ -29,7 +29,7 @@ echo "made $(basename "$deb")"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = korvendale ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
-[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei, fonts-tlwg-loma, fonts-lohit-deva, gnome-keyring | keepassxc" ] \
+[ "$(field Recommends)" = "fonts-noto-cjk | fonts-wqy-microhei, fonts-noto-color-emoji, fonts-tlwg-loma, fonts-lohit-deva, gnome-keyring | keepassxc" ] \
   || fail "Recommends is '$(field Recommends)'"
 # dpkg-shlibdeps names the packages of the linked libraries.
 depends="$(field Depends)"

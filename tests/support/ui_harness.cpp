@@ -99,8 +99,8 @@ void UiHarness::set_scale(float scale) {
     record_.items.clear();  // its places were at the old scale
 }
 
-void UiHarness::use_program_fonts() {
-    glyphs_ = std::make_unique<ui::GlyphAtlas>();
+void UiHarness::use_program_fonts(std::unique_ptr<ui::GlyphAtlas> atlas) {
+    glyphs_ = atlas ? std::move(atlas) : std::make_unique<ui::GlyphAtlas>();
     set_scale(scale_);
 }
 

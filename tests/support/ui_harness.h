@@ -74,8 +74,9 @@ class UiHarness {
 
     // Draws the following frames with the program's own fonts instead of
     // Dear ImGui's built-in one, and adds the characters that a frame asked
-    // for after it, as the window does.
-    void use_program_fonts();
+    // for after it, as the window does: from the machine's fonts, or from
+    // those that `atlas` was made to look up.
+    void use_program_fonts(std::unique_ptr<ui::GlyphAtlas> atlas = nullptr);
     // The program's fonts as the last frame left them, and where their
     // glyphs come from (after use_program_fonts).
     const ui::FontSet& fonts() const { return fonts_; }
