@@ -1,7 +1,7 @@
 // The libcurl HTTP layer behind proxies taken from the environment: HTTPS
 // through a tunnelling proxy on loopback to the TLS test server, which the
-// request names remote.test (a name that only the proxy resolves), and
-// NO_PROXY as curl reads it.
+// request names remote.test (a name that only the proxy resolves), NO_PROXY
+// as curl reads it, and the IPv6 loopback reached directly.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "platform/http.h"
 #include "support/scoped_env.h"
 #include "support/test_proxy.h"
+#include "support/test_server.h"
 #include "support/tls_test_server.h"
 
 namespace kv::platform {
@@ -124,6 +125,22 @@ TEST(HttpNoProxy, IsHonouredAsCurlReadsIt) {
             EXPECT_EQ(proxy.request_lines().back(), "GET " + url + " HTTP/1.1") << label;
         }
     }
+}
+
+TEST(HttpProxyLoopback, TheIpv6LoopbackIsReachedDirectly) {
+    TestProxy proxy(TestProxy::Mode::Refuse);
+    const ProxyEnv env{{"http_proxy", proxy.url()}, {"ALL_PROXY", proxy.url()}};
+    test::TestServer server("::1");
+    server.routes().Get("/api/models",
+                        [](const auto&, auto& res) { res.set_content("[]", "text/plain"); });
+    server.start();
+    HttpRequest request;
+    request.url = server.url() + "/api/models";
+    const auto got = send(request);
+    ASSERT_TRUE(got) << request.url << ": " << got.error().detail;
+    EXPECT_EQ(got->status, 200);
+    EXPECT_EQ(got->body, "[]");
+    EXPECT_EQ(proxy.request_lines(), std::vector<std::string>{});
 }
 
 }  // namespace

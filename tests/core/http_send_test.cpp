@@ -242,19 +242,18 @@ struct ProxyEverywhere {
     std::vector<std::unique_ptr<test::ScopedEnv>> variables;
 };
 
+// The IPv6 loopback is tried on Linux only (tests/core/http_proxy_test.cpp):
+// Wine's WinHttpCrackUrl does not read a bracketed address.
 TEST(HttpSendProxy, LoopbackIsReachedDirectlyWhateverTheProxySettings) {
     test::TestProxy proxy(test::TestProxy::Mode::Refuse);
     const ProxyEverywhere settings(proxy.url());
-    TestServer v4;
-    TestServer v6("::1");
-    for (TestServer* server : {&v4, &v6}) {
-        server->routes().Get("/api/models",
-                             [](const auto&, auto& res) { res.set_content("[]", "text/plain"); });
-        server->start();
-    }
-    const std::string port = std::to_string(v4.port());
+    TestServer server;
+    server.routes().Get("/api/models",
+                        [](const auto&, auto& res) { res.set_content("[]", "text/plain"); });
+    server.start();
+    const std::string port = std::to_string(server.port());
     for (const std::string& url :
-         {v4.url(), "http://localhost:" + port, "http://LOCALHOST:" + port, v6.url()}) {
+         {server.url(), "http://localhost:" + port, "http://LOCALHOST:" + port}) {
         const auto got = send(get(url + "/api/models"));
         ASSERT_TRUE(got) << url << ": " << got.error().detail;
         EXPECT_EQ(got->status, 200) << url;
