@@ -20,11 +20,11 @@ bool has_nul_or_bom(std::string_view text) {
 
 namespace {
 
-// The library's event interface, building the value as its own parser does
-// and noting the first key that its object already holds. Every event touches
-// only the innermost open array or object, so the work grows with the text.
-// (The library's callback parser, the other way to see keys, looks through
-// the whole enclosing array each time an object ends.)
+// Builds the value from the library's parse events (its SAX interface) as its
+// own parser does, and notes the first key that its object already holds.
+// Every event touches only the innermost open array or object, so the work
+// grows with the text. (The library's callback parser, the other way to see
+// the keys, looks through the whole enclosing array each time an object ends.)
 class StrictBuilder {
   public:
     explicit StrictBuilder(Json& root) : root_(root) {}
