@@ -66,11 +66,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
         return length;
     }
     // A blank line ends a head; a 1xx head is followed by the final one. A
-    // proxy's reply to CONNECT is not passed here (CURLOPT_SUPPRESS_CONNECT_HEADERS);
-    // should one come, it leaves the code at 0 and is not the answer either.
+    // proxy's reply to CONNECT never comes here (CURLOPT_SUPPRESS_CONNECT_HEADERS).
     long code = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
-    if (code < 200) {
+    if (code >= 100 && code < 200) {
         return length;
     }
     t->status = static_cast<int>(code);
