@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kv::json {
 
@@ -16,6 +18,90 @@ bool has_nul_or_bom(std::string_view text) {
     return text.starts_with(kByteOrderMark) || text.find('\0') != std::string_view::npos;
 }
 
+namespace {
+
+// Builds the value from the library's parse events (its SAX interface) as its
+// own parser does, and notes the first key that its object already holds.
+// Every event touches only the innermost open array or object, so the work
+// grows with the text. (The library's callback parser, the other way to see
+// the keys, looks through the whole enclosing array each time an object ends.)
+class StrictBuilder {
+  public:
+    explicit StrictBuilder(Json& root) : root_(root) {}
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool value) { return add(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return add(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return add(Json(value)); }
+    bool number_float(Json::number_float_t value, const Json::string_t&) {
+        return add(Json(value));
+    }
+    bool string(Json::string_t& value) { return add(Json(std::move(value))); }
+    // JSON text has no binary values; only the binary formats make this event.
+    bool binary(Json::binary_t&) { return false; }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    // The parser sends a key only inside an object, before the member's value.
+    bool key(Json::string_t& name) {
+        auto& members = open_.back()->get_ref<Json::object_t&>();
+        auto [slot, added] = members.try_emplace(std::move(name));
+        if (!added && !duplicate_) {
+            duplicate_ = slot->first;
+        }
+        member_ = &slot->second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+    // The first key found twice in one object, if any.
+    const std::optional<std::string>& duplicate() const { return duplicate_; }
+
+  private:
+    // Puts a value where the text has it: the whole text, the next element of
+    // the innermost array, or the member whose key came last.
+    Json& place(Json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return root_;
+        }
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            auto& elements = container.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return elements.back();
+        }
+        *member_ = std::move(value);
+        return *member_;
+    }
+    bool add(Json&& value) {
+        place(std::move(value));
+        return true;
+    }
+    // An array or object stays where it was placed until it closes: elements
+    // are only added to the innermost container, and an object's members do
+    // not move when others are added.
+    bool open(Json&& container) {
+        open_.push_back(&place(std::move(container)));
+        return true;
+    }
+    bool close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::vector<Json*> open_;
+    Json* member_ = nullptr;
+    std::optional<std::string> duplicate_;
+};
+
+}  // namespace
+
 Result<Json, DecodeError> parse_strict(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) {
         return fail(DecodeError{"a byte-order mark before the value"});
@@ -23,40 +109,15 @@ Result<Json, DecodeError> parse_strict(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) {
         return fail(DecodeError{"a NUL byte in the text"});
     }
-    // One set of keys per open object; a key seen twice marks the text bad.
-    std::vector<std::set<std::string>> open_objects;
-    bool duplicate = false;
-    std::string duplicate_key;
-    Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-                open_objects.emplace_back();
-                break;
-            case Json::parse_event_t::object_end:
-                if (!open_objects.empty()) {
-                    open_objects.pop_back();
-                }
-                break;
-            case Json::parse_event_t::key:
-                if (!open_objects.empty() && parsed.is_string()) {
-                    const auto& key = parsed.get_ref<const std::string&>();
-                    if (!open_objects.back().insert(key).second && !duplicate) {
-                        duplicate = true;
-                        duplicate_key = key;
-                    }
-                }
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
-    Json value = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
-    if (value.is_discarded()) {
+    Json value;
+    StrictBuilder builder(value);
+    // The whole text is read even after a duplicate key: malformed JSON is
+    // reported as such wherever it is.
+    if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
         return fail(DecodeError{"malformed JSON"});
     }
-    if (duplicate) {
-        return fail(DecodeError{"duplicate field `" + duplicate_key + "`"});
+    if (builder.duplicate()) {
+        return fail(DecodeError{"duplicate field `" + *builder.duplicate() + "`"});
     }
     return value;
 }

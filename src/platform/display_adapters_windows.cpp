@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/display_adapters.h"
+#include "platform/display_adapters_dxgi.h"
 #include "platform/utf16.h"
 
 namespace kv::platform {
@@ -29,6 +30,7 @@ class ComPtr {
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
 
+    Interface* get() const { return pointer_; }
     Interface* operator->() const { return pointer_; }
     Interface** out() { return &pointer_; }
     void** out_void() { return reinterpret_cast<void**>(&pointer_); }
@@ -60,15 +62,11 @@ class PdhQuery {
 
 }  // namespace
 
-std::vector<DisplayAdapter> display_adapters() {
+std::vector<DisplayAdapter> list_adapters(const EnumerateAdapter& enumerate) {
     std::vector<DisplayAdapter> adapters;
-    ComPtr<IDXGIFactory1> factory;
-    if (FAILED(CreateDXGIFactory1(__uuidof(IDXGIFactory1), factory.out_void()))) {
-        return adapters;
-    }
     for (UINT index = 0;; ++index) {
         ComPtr<IDXGIAdapter1> adapter;
-        if (factory->EnumAdapters1(index, adapter.out()) == DXGI_ERROR_NOT_FOUND) {
+        if (FAILED(enumerate(index, adapter.out())) || adapter.get() == nullptr) {
             break;
         }
         DXGI_ADAPTER_DESC1 description{};
@@ -86,6 +84,16 @@ std::vector<DisplayAdapter> display_adapters() {
         });
     }
     return adapters;
+}
+
+std::vector<DisplayAdapter> display_adapters() {
+    ComPtr<IDXGIFactory1> factory;
+    if (FAILED(CreateDXGIFactory1(__uuidof(IDXGIFactory1), factory.out_void()))) {
+        return {};
+    }
+    return list_adapters([&factory](UINT index, IDXGIAdapter1** adapter) {
+        return factory->EnumAdapters1(index, adapter);
+    });
 }
 
 std::vector<AdapterMemoryCounter> adapter_dedicated_usage() {

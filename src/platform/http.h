@@ -1,5 +1,8 @@
 #pragma once
-// Blocking HTTP(S) requests. One call is one request on a fresh connection.
+// Blocking HTTP(S) requests. One call is one request on a fresh connection,
+// through the system's proxy (on Linux the variables that curl reads, on
+// Windows the user's settings), except to this machine's loopback, which is
+// always reached directly (loopback_host.h).
 
 #include <chrono>
 #include <cstddef>

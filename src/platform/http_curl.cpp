@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/http.h"
+#include "platform/loopback_host.h"
 
 namespace kv::platform {
 namespace {
@@ -64,7 +65,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (line != "\r\n" && line != "\n") {
         return length;
     }
-    // A blank line ends a head; a 1xx head is followed by the final one.
+    // A blank line ends a head; a 1xx head is followed by the final one. A
+    // proxy's reply to CONNECT never comes here (CURLOPT_SUPPRESS_CONNECT_HEADERS).
     long code = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
     if (code >= 100 && code < 200) {
@@ -117,9 +119,9 @@ Result<UrlHandle, HttpError> parse_url(const std::string& text) {
     return url;
 }
 
-std::string url_text(CURLU* url) {
+std::string url_part(CURLU* url, CURLUPart part) {
     char* raw = nullptr;
-    if (curl_url_get(url, CURLUPART_URL, &raw, 0) != CURLUE_OK) {
+    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) {
         return {};
     }
     std::unique_ptr<char, CurlStringDeleter> owned(raw);
@@ -163,6 +165,15 @@ void configure(CURL* e, CURLU* url, Transfer& t, const curl_slist* headers) {
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    // Proxies come from the environment, as curl reads them (http_proxy,
+    // https_proxy, ALL_PROXY, NO_PROXY), except for this machine's loopback,
+    // which is always reached directly. An empty proxy turns the environment's
+    // off for this request only, leaving NO_PROXY to rule every other host.
+    if (is_loopback_host(url_part(url, CURLUPART_HOST))) {
+        curl_easy_setopt(e, CURLOPT_PROXY, "");
+    }
+    // The answer is the server's head, never the proxy's reply to CONNECT.
+    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
@@ -274,7 +285,7 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
         return fail(parsed.error());
     }
     UrlHandle url = std::move(*parsed);
-    const std::string shown_url = url_text(url.get());
+    const std::string shown_url = url_part(url.get(), CURLUPART_URL);
 
     EasyHandle easy(curl_easy_init());
     MultiHandle multi(curl_multi_init());

@@ -34,6 +34,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/loopback_host.h"
 #include "platform/utf16.h"
 
 namespace kv::platform {
@@ -253,6 +254,7 @@ bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
 struct Target {
     std::string shown_url;  // as the errors report it
     bool secure = false;
+    bool loopback = false;  // this machine's loopback: never through a proxy
     std::wstring host;
     INTERNET_PORT port = 0;
     std::wstring path_and_query;  // never empty, never with a fragment
@@ -286,6 +288,7 @@ Result<Target, HttpError> crack(const std::string& text) {
     target.shown_url = shown_url(text, parts);
     target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
     target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
+    target.loopback = is_loopback_host(to_utf8(target.host));
     target.port = parts.nPort;
     const std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
     std::wstring extra(parts.lpszExtraInfo, parts.dwExtraInfoLength);
@@ -301,14 +304,34 @@ struct Handles {
     InternetHandle request;
 };
 
+// A session of its own for one request. This machine's loopback is reached
+// directly. Every other host goes through the proxy that the user's settings
+// give (WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY: the proxy set in Windows
+// Settings, a configuration script or automatic detection, with the
+// exceptions set there); systems before Windows 8.1 refuse that access type
+// with ERROR_INVALID_PARAMETER and get WinHTTP's own default, which is
+// direct unless an administrator has set one for WinHTTP.
+InternetHandle open_session(const Target& target) {
+    if (target.loopback) {
+        return InternetHandle(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                          WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    }
+    InternetHandle session(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                       WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session && GetLastError() == ERROR_INVALID_PARAMETER) {
+        session.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, 0));
+    }
+    return session;
+}
+
 // Opens a session of its own, the connection and the request, and sets the
 // request's options and headers.
 Result<Handles, HttpError> open_request(const HttpRequest& request, const Target& target,
                                         bool extra_anchors, SteadyClock::time_point head_deadline) {
     const std::string& url = target.shown_url;
     Handles h;
-    h.session.reset(WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                WINHTTP_NO_PROXY_BYPASS, 0));
+    h.session = open_session(target);
     if (!h.session) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }

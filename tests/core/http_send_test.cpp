@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "platform/http.h"
+#include "platform/loopback_host.h"
+#include "support/scoped_env.h"
+#include "support/test_proxy.h"
 #include "support/test_server.h"
 
 namespace kv::platform {
@@ -185,6 +191,75 @@ TEST_F(HttpSend, ABodyCutShortOrTooLongIsABodyFailure) {
     EXPECT_EQ(long_body.error().kind, HttpError::Kind::BodyTooLong);
     capped.max_body_bytes = 64;
     EXPECT_TRUE(send(capped));
+}
+
+TEST(LoopbackHost, NamesAndAddressesOfThisMachineOnly) {
+    for (std::string_view host :
+         {"127.0.0.1", "127.1.2.3", "127.255.255.255", "localhost", "LocalHost", "localhost.",
+          "core.localhost", "A.B.LOCALHOST.", "[::1]", "::1", "[0:0:0:0:0:0:0:1]", "[0000::0001]",
+          "[::ffff:127.0.0.1]", "[::FFFF:7f00:1]", "[::1%25lo]"}) {
+        EXPECT_TRUE(is_loopback_host(host)) << host;
+    }
+    for (std::string_view host : {"",
+                                  "128.0.0.1",
+                                  "10.0.0.127",
+                                  "127.0.0",
+                                  "127.0.0.1.5",
+                                  "127.0.0.256",
+                                  "0127.0.0.1",
+                                  "127.0.0.1.example",
+                                  "localhost.example",
+                                  "notlocalhost",
+                                  "local",
+                                  "huggingface.co",
+                                  "[::]",
+                                  "[::2]",
+                                  "[1::1]",
+                                  "[::1:0]",
+                                  "[::ffff:128.0.0.1]",
+                                  "[:::1]",
+                                  "[::1::]",
+                                  "[0:0:0:0:0:0:0:0:1]",
+                                  "[::g]",
+                                  "[]",
+                                  "[12345::1]"}) {
+        EXPECT_FALSE(is_loopback_host(host)) << host;
+    }
+}
+
+// Every variable through which the system's HTTP client could be given a
+// proxy, pointed at one that fails every request, with NO_PROXY naming
+// another host only.
+struct ProxyEverywhere {
+    explicit ProxyEverywhere(const std::string& proxy) {
+        for (const char* name :
+             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+            variables.emplace_back(std::make_unique<test::ScopedEnv>(name, proxy));
+        }
+        variables.emplace_back(std::make_unique<test::ScopedEnv>("NO_PROXY", "example.org"));
+        variables.emplace_back(std::make_unique<test::ScopedEnv>("no_proxy", std::nullopt));
+    }
+    std::vector<std::unique_ptr<test::ScopedEnv>> variables;
+};
+
+// The IPv6 loopback is tried on Linux only (tests/core/http_proxy_test.cpp):
+// Wine's WinHttpCrackUrl does not read a bracketed address.
+TEST(HttpSendProxy, LoopbackIsReachedDirectlyWhateverTheProxySettings) {
+    test::TestProxy proxy(test::TestProxy::Mode::Refuse);
+    const ProxyEverywhere settings(proxy.url());
+    TestServer server;
+    server.routes().Get("/api/models",
+                        [](const auto&, auto& res) { res.set_content("[]", "text/plain"); });
+    server.start();
+    const std::string port = std::to_string(server.port());
+    for (const std::string& url :
+         {server.url(), "http://localhost:" + port, "http://LOCALHOST:" + port}) {
+        const auto got = send(get(url + "/api/models"));
+        ASSERT_TRUE(got) << url << ": " << got.error().detail;
+        EXPECT_EQ(got->status, 200) << url;
+        EXPECT_EQ(got->body, "[]") << url;
+    }
+    EXPECT_EQ(proxy.request_lines(), std::vector<std::string>{});
 }
 
 }  // namespace

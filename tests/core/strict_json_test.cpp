@@ -49,6 +49,27 @@ TEST(ParseStrict, RejectsDuplicateKeysAtAnyDepthAndMalformedText) {
     EXPECT_EQ(parse_strict(R"({"k":1,"k":2})").error().text, "duplicate field `k`");
 }
 
+TEST(ParseStrict, BuildsTheValueTheLibraryBuilds) {
+    for (std::string_view text : {
+             R"({"a":[1,{"b":[2,3,{}],"c":null},[]],"d":{"e":{"f":"g"}},"h":-0.5})",
+             R"([[[]],{},[{"x":[{"y":{}}]},true],false,"\u00e9\ud83d\ude00",18446744073709551615])",
+             R"([-9223372036854775808,1e308,0,"",{"":""}])",
+             R"("alone")",
+             "42",
+             "null",
+         }) {
+        auto parsed = parse_strict(text);
+        ASSERT_TRUE(parsed) << text;
+        EXPECT_EQ(*parsed, Json::parse(text)) << text;
+    }
+}
+
+TEST(ParseStrict, MalformedTextOutranksADuplicateAndTheFirstDuplicateIsNamed) {
+    EXPECT_EQ(parse_strict(R"({"a":1,"a":2)").error().text, "malformed JSON");
+    EXPECT_EQ(parse_strict(R"([{"a":1,"a":2},1e999])").error().text, "malformed JSON");
+    EXPECT_EQ(parse_strict(R"([{"x":{"b":1,"b":2},"x":3}])").error().text, "duplicate field `b`");
+}
+
 TEST(ParseStrict, OneValueWithOnlyBlanksAroundIt) {
     using namespace std::string_literals;
     for (const std::string& good : {" []"s, "[]\r\n\t "s, "\n{}\n"s, R"(["a\u0000b"])"s}) {

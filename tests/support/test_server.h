@@ -1,7 +1,7 @@
 #pragma once
-// An HTTP server on 127.0.0.1 at a free port, run in-process for one test. It
-// records every request it answers; handlers that must hang wait on a gate
-// that the server opens when it stops.
+// An HTTP server on 127.0.0.1 (or another loopback address) at a free port,
+// run in-process for one test. It records every request it answers; handlers
+// that must hang wait on a gate that the server opens when it stops.
 
 #include <httplib.h>  // with the system's socket API, on Windows too
 
@@ -24,7 +24,8 @@ struct RecordedRequest {
 
 class TestServer {
   public:
-    TestServer() {
+    // `host` is an address to listen on: "127.0.0.1" or "::1".
+    explicit TestServer(std::string host = "127.0.0.1") : host_(std::move(host)) {
         // Recorded as the response is about to be written, when the body is in.
         server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
             RecordedRequest r{req.method, req.target, {}, req.body};
@@ -38,7 +39,7 @@ class TestServer {
             std::lock_guard lock(mutex_);
             requests_.push_back(std::move(r));
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        port_ = server_.bind_to_any_port(host_);
     }
     ~TestServer() { stop(); }
     TestServer(const TestServer&) = delete;
@@ -61,7 +62,11 @@ class TestServer {
     }
 
     int port() const { return port_; }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    // "http://127.0.0.1:{port}", or "http://[::1]:{port}".
+    std::string url() const {
+        const bool v6 = host_.find(':') != std::string::npos;
+        return "http://" + (v6 ? "[" + host_ + "]" : host_) + ":" + std::to_string(port_);
+    }
 
     std::vector<RecordedRequest> requests() const {
         std::lock_guard lock(mutex_);
@@ -82,6 +87,7 @@ class TestServer {
     }
 
   private:
+    std::string host_;
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

@@ -61,7 +61,8 @@ X509* new_cert(EVP_PKEY* key, const std::string& common_name, X509* issuer, EVP_
         add_extension(cert, signer, NID_basic_constraints, "critical,CA:FALSE");
         add_extension(cert, signer, NID_key_usage, "critical,digitalSignature");
         add_extension(cert, signer, NID_ext_key_usage, "serverAuth");
-        add_extension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        add_extension(cert, signer, NID_subject_alt_name,
+                      "IP:127.0.0.1,DNS:localhost,DNS:remote.test");
         add_extension(cert, signer, NID_subject_key_identifier, "hash");
         add_extension(cert, signer, NID_authority_key_identifier, "keyid:always");
     }

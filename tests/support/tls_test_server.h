@@ -30,7 +30,8 @@ class TestCa {
     // The PEM file a client passes as its extra trust anchor.
     const std::string& ca_file() const { return ca_file_; }
 
-    // A new key and a certificate for 127.0.0.1 and localhost signed by this CA.
+    // A new key and a certificate for 127.0.0.1, localhost and remote.test (a
+    // name that only the test proxy resolves, to 127.0.0.1) signed by this CA.
     struct ServerIdentity {
         X509* cert = nullptr;
         EVP_PKEY* key = nullptr;
@@ -70,6 +71,7 @@ class TlsTestServer {
     void start();
     // "https://127.0.0.1:{port}"
     std::string base_url() const;
+    int port() const { return port_; }
 
     // Handlers that must stall wait on this gate.
     Gate gate;

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/display_adapters.h"
+#include "platform/display_adapters_dxgi.h"
 
 namespace kv::platform {
 namespace {
@@ -34,6 +35,32 @@ TEST(DisplayAdaptersWindows, MemoryCountersNameTheirAdapter) {
         std::cout << counter.instance << ": " << counter.bytes << " bytes\n";
         EXPECT_TRUE(counter.instance.starts_with("luid_0x")) << counter.instance;
     }
+}
+
+// An enumeration that fails with anything but "not found" leaves no adapter
+// to read: the list ends there, with the adapters found before.
+TEST(DisplayAdaptersWindows, AFailedEnumerationEndsTheList) {
+    IDXGIFactory1* factory = nullptr;
+    ASSERT_TRUE(
+        SUCCEEDED(CreateDXGIFactory1(__uuidof(IDXGIFactory1), reinterpret_cast<void**>(&factory))));
+    const std::size_t real = display_adapters().size();
+    ASSERT_GE(real, 1u);
+    for (const HRESULT failure : {E_FAIL, E_OUTOFMEMORY, DXGI_ERROR_INVALID_CALL}) {
+        for (const UINT failing_index : {UINT{0}, UINT{1}}) {
+            UINT calls = 0;
+            const auto adapters = list_adapters([&](UINT index, IDXGIAdapter1** adapter) {
+                ++calls;
+                if (index < failing_index) {
+                    return factory->EnumAdapters1(index, adapter);
+                }
+                *adapter = nullptr;
+                return failure;
+            });
+            EXPECT_EQ(adapters.size(), std::min<std::size_t>(failing_index, real)) << failure;
+            EXPECT_EQ(calls, failing_index + 1) << failure;
+        }
+    }
+    factory->Release();
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A native HTTPS server on loopback for the Windows HTTPS tests: a throw-away
-# certificate authority, a certificate for 127.0.0.1 and localhost signed by
-# it, a second authority that signed nothing, and `openssl s_server -HTTP`
-# answering GET /hello with the whole response kept in DIR/www/hello. The
-# server sends the authority's certificate too: Wine builds the chain only
-# from what the server sends. The answer has a Content-Length, as Wine does
+# certificate authority, a certificate for 127.0.0.1, localhost and
+# remote.test (a name that only the test proxy resolves) signed by it, a
+# second authority that signed nothing, and `openssl s_server -HTTP` answering
+# GET /hello with the whole response kept in DIR/www/hello. The server sends
+# the authority's certificate too: Wine builds the chain only from what the
+# server sends. The answer has a Content-Length, as Wine does
 # not see the end of a TLS stream that the server leaves open.
 #   tls_fixture.sh start DIR   -> DIR/ca.pem, DIR/other-ca.pem, DIR/port
 #   tls_fixture.sh stop DIR
@@ -32,7 +33,8 @@ new_ca other-ca "Korvendale other test CA"
 openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
   -keyout server.key -out server.csr -subj "/CN=127.0.0.1" 2>/dev/null
 printf '%s\n' "basicConstraints=critical,CA:FALSE" "keyUsage=critical,digitalSignature" \
-  "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost" >server.ext
+  "extendedKeyUsage=serverAuth" \
+  "subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:remote.test" >server.ext
 openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
   -extfile server.ext -out server.pem 2>/dev/null
 printf 'HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 14\r\n\r\nhello over TLS' \
