@@ -32,14 +32,24 @@ struct AppConfig {
     bool dark_theme = true;
 
     // Reads config.json (and the token from the credential store); any problem
-    // gives the defaults. Never fails.
+    // gives the defaults. Never fails. The same as load_file, then
+    // take_stored_token.
     static AppConfig load();
+    // config.json alone: the token as the file holds it, the credential
+    // store not asked.
+    static AppConfig load_file();
 
     // Writes config.json and stores or removes the token in the credential store.
     static Result<void, ApiError> save(const AppConfig& config);
 
     friend bool operator==(const AppConfig&, const AppConfig&) = default;
 };
+
+// The token that the credential store holds, taken into `config` as load
+// takes it: an entry's text replaces the token of the file, an entry that
+// cannot be read (its keyring stays locked) leaves no token, and with no
+// entry the file's token stays.
+void take_stored_token(AppConfig& config);
 
 // {APPDATA or "."}/korvendale-desktop/config.json; creates the folder.
 std::filesystem::path config_path();

@@ -8,6 +8,7 @@
 
 #include "platform/system_fonts.h"
 #include "ui/embedded_fonts.h"
+#include "ui/ui_state.h"
 
 namespace kv::ui {
 namespace {
@@ -49,8 +50,6 @@ constexpr ImWchar kSymbolRanges[] = {
 };
 
 constexpr ImWchar kMaskedRanges[] = {'*', '*', kBullet, kBullet, 0};
-
-GlyphAtlas* g_glyph_atlas = nullptr;
 
 // The atlas reads font data in place and never frees it. Dear ImGui copies
 // data that the atlas does not own as the face is added (five faces, 8 MiB,
@@ -156,7 +155,6 @@ void finish_fonts(const FontSet& fonts) {
         // Dear ImGui draws a masked field with the font's '*' glyph.
         fonts.masked->AddRemapChar('*', kBullet);
     }
-    set_fonts(fonts);
 }
 
 GlyphAtlas::GlyphAtlas() : GlyphAtlas(&platform::fonts_for_character) {}
@@ -210,13 +208,9 @@ FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
     return fonts;
 }
 
-void set_glyph_atlas(GlyphAtlas* atlas) {
-    g_glyph_atlas = atlas;
-}
-
 void note_drawn_text(std::string_view text) {
-    if (g_glyph_atlas != nullptr) {
-        g_glyph_atlas->note(text);
+    if (GlyphAtlas* glyphs = ui_state().glyphs; glyphs != nullptr) {
+        glyphs->note(text);
     }
 }
 

@@ -24,7 +24,7 @@ void finish_fonts(const FontSet& fonts);
 
 // The window's fonts: the start-up glyphs, and those that drawn text needed
 // since, from the built-in faces or the machine's. The widgets note their
-// texts here while a frame is drawn (set_glyph_atlas); between frames, when
+// texts here while a frame is drawn (UiState::glyphs); between frames, when
 // needs_rebuild says so, build makes the atlas anew with the new characters.
 class GlyphAtlas {
   public:
@@ -45,7 +45,7 @@ class GlyphAtlas {
 
     // Clears the atlas and builds it at `pixel_size` with every character
     // asked for so far, placed in a face (a character that none has is
-    // placed nowhere and drawn as kMissingGlyphBox), and hands the fonts to
+    // placed nowhere and drawn as kMissingGlyphBox), and returns the fonts for
     // the widgets. Call between frames, never between NewFrame and Render; the
     // renderer's font texture must be made anew afterwards. Can be called
     // again at another size.
@@ -61,8 +61,7 @@ class GlyphAtlas {
     std::unique_ptr<Ranges> ranges_;  // read by the atlas whenever it builds
 };
 
-// Where the widgets note their texts; nullptr notes nothing.
-void set_glyph_atlas(GlyphAtlas* atlas);
+// Notes drawn text with the atlas of the current UI state, if it has one.
 void note_drawn_text(std::string_view text);
 
 }  // namespace kv::ui
