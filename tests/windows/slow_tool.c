@@ -1,6 +1,7 @@
-/* A stand-in GPU tool for the Windows window test: notes its start beside
- * itself (its own path with ".started"), takes five seconds, notes its end
- * (".ended") and fails, as a tool that does not find its GPU. */
+/* A stand-in GPU tool that takes its time: notes its start beside itself
+ * (its own path with ".started"), takes five seconds, notes its end
+ * (".ended") and fails, as a tool that does not find its GPU. Copied as
+ * nvidia-smi.exe onto a search path by the tests. */
 #include <stdio.h>
 #include <wchar.h>
 #include <windows.h>
