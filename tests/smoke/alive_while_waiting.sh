@@ -36,7 +36,12 @@ wait_for() {  # wait_for FILE N SECONDS
   exit 1
 }
 
-APPDATA="$work" NO_COLOR=1 PATH="$work/bin" "$program" >"$work/out.log" 2>"$work/err.log" &
+# In a sanitizer build the leak check at exit reports blocks that the
+# system's window libraries keep (the same with or without a wait; memcheck's
+# session in tests/valgrind looks at leaks); the exit status is what counts
+# here.
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" APPDATA="$work" NO_COLOR=1 PATH="$work/bin" \
+  "$program" >"$work/out.log" 2>"$work/err.log" &
 pid=$!
 window="$(wait_for_window "$pid" "$work/err.log")"
 
