@@ -27,6 +27,7 @@
 
 #include "platform/utf8.h"
 #include "ui/fonts.h"
+#include "ui/ui_state.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -102,7 +103,9 @@ Round run_round(bool with_gl) {
     {
         kv::ui::GlyphAtlas glyphs;
         kv::ui::FontSet fonts = glyphs.build(*io.Fonts, kFontPixels);
-        kv::ui::set_glyph_atlas(&glyphs);
+        kv::ui::UiState ui;  // the widgets note their text with the atlas
+        ui.glyphs = &glyphs;
+        kv::ui::attach_ui_state(ui);
         if (with_gl) {
             ImGui_ImplOpenGL3_Init("#version 130");
             ImGui_ImplOpenGL3_CreateFontsTexture();
@@ -148,7 +151,6 @@ Round run_round(bool with_gl) {
         if (with_gl) {
             ImGui_ImplOpenGL3_Shutdown();
         }
-        kv::ui::set_glyph_atlas(nullptr);
         ImGui::DestroyContext();
     }
     return round;

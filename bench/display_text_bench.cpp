@@ -20,6 +20,7 @@
 
 #include "ui/display_text.h"
 #include "ui/fonts.h"
+#include "ui/ui_state.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -76,11 +77,13 @@ FrameCost draw_frames(const std::vector<std::string>& names, int frames) {
     std::vector<double> cpu;
     {
         kv::ui::GlyphAtlas glyphs;
-        kv::ui::set_fonts(glyphs.build(*io.Fonts, kFontPixels));
-        kv::ui::set_glyph_atlas(&glyphs);
+        kv::ui::UiState ui;  // the widgets draw with the fonts and note their text
+        ui.fonts = glyphs.build(*io.Fonts, kFontPixels);
+        ui.glyphs = &glyphs;
+        kv::ui::attach_ui_state(ui);
         for (int frame = 0; frame < frames + 2; ++frame) {
             if (glyphs.needs_rebuild()) {
-                kv::ui::set_fonts(glyphs.build(*io.Fonts, kFontPixels));
+                ui.fonts = glyphs.build(*io.Fonts, kFontPixels);
             }
             const double cpu_start = thread_cpu_ms();
             const auto start = Clock::now();
@@ -104,8 +107,6 @@ FrameCost draw_frames(const std::vector<std::string>& names, int frames) {
                 cpu.push_back(thread_cpu_ms() - cpu_start);
             }
         }
-        kv::ui::set_glyph_atlas(nullptr);
-        kv::ui::set_fonts({});
     }
     ImGui::DestroyContext();
     return {median(wall), median(cpu)};

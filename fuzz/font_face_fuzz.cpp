@@ -20,6 +20,7 @@
 #include "ui/font_faces.h"
 #include "ui/fonts.h"
 #include "ui/glyph_raster.h"
+#include "ui/ui_state.h"
 
 namespace {
 
@@ -77,22 +78,22 @@ void build_atlas(const std::filesystem::path& face, const std::vector<char32_t>&
     io.DeltaTime = 1.0f / 60.0f;
     {
         kv::ui::GlyphAtlas glyphs(offer, offer);
-        glyphs.build(*io.Fonts, pixel_size);
-        kv::ui::set_glyph_atlas(&glyphs);
+        kv::ui::UiState ui;  // the label notes its text with the atlas
+        ui.fonts = glyphs.build(*io.Fonts, pixel_size);
+        ui.glyphs = &glyphs;
+        kv::ui::attach_ui_state(ui);
         ImGui::NewFrame();
         ImGui::Begin("text");
         kv::ui::label(utf8(text));
         ImGui::End();
         ImGui::Render();
         if (glyphs.needs_rebuild()) {
-            glyphs.build(*io.Fonts, pixel_size);
+            ui.fonts = glyphs.build(*io.Fonts, pixel_size);
         }
-        kv::ui::set_glyph_atlas(nullptr);
         KV_FUZZ_CHECK(io.Fonts->TexWidth <= 4096 && io.Fonts->TexHeight <= 4096);
         KV_FUZZ_CHECK(static_cast<std::size_t>(io.Fonts->TexWidth) * io.Fonts->TexHeight * 4 <=
                       kv::ui::kAtlasBudgetBytes);
     }
-    kv::ui::set_fonts({});
     ImGui::DestroyContext(context);
 }
 

@@ -4,19 +4,19 @@
 
 namespace kv::app {
 
-void refresh_adapters(AdaptersState& state, core::CoreTimeouts timeouts) {
-    const core::CoreClient client(state.core_url, timeouts);
+void refresh_adapters(AdaptersState& state, const CoreClientFactory& clients) {
+    const core::CoreClient client = clients(state.core_url);
     store_list(client.list_adapters(), state.adapters, state.error);
 }
 
 void toggle_adapter(AdaptersState& state, std::string_view name, bool loaded,
-                    core::CoreTimeouts timeouts) {
+                    const CoreClientFactory& clients) {
     post_then_refresh(
         [&] {
-            const core::CoreClient client(state.core_url, timeouts);
+            const core::CoreClient client = clients(state.core_url);
             return loaded ? client.unload_adapter(name) : client.load_adapter(name, state.scale);
         },
-        "", state.error, [&] { refresh_adapters(state, timeouts); });
+        "", state.error, [&] { refresh_adapters(state, clients); });
 }
 
 }  // namespace kv::app

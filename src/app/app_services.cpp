@@ -2,18 +2,21 @@
 
 #include <memory>
 
-#include "app/status_actions.h"
+#include "platform/browser.h"
+#include "probe/system_snapshot.h"
 
 namespace kv::app {
 
-AppServices AppServices::system() {
-    AppServices services;
-    // One runner for the program's life: it remembers which tools rest after
-    // a time-out, for the manual and the automatic refresh alike.
-    services.refresh_status = [tools = std::make_shared<probe::ToolRunner>()](StatusState& state) {
-        app::refresh_status(state, *tools);
-    };
-    return services;
+CoreClientFactory core_client_factory(core::CoreTimeouts timeouts) {
+    return [timeouts](const std::string& base_url) { return core::CoreClient(base_url, timeouts); };
 }
+
+StatusProbe machine_status_probe(probe::ToolBudget budget) {
+    return [tools = std::make_shared<probe::ToolRunner>(budget)] {
+        return probe::take_system_status("/", *tools);
+    };
+}
+
+AppServices::AppServices() : open_in_browser(&platform::open_in_browser) {}
 
 }  // namespace kv::app

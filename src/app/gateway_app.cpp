@@ -3,33 +3,41 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/initial_states.h"
+
 namespace kv::app {
 
-GatewayApp::GatewayApp(AppServices app_services)
-    : GatewayApp(config::AppConfig::load(), std::move(app_services)) {}
-
-GatewayApp::GatewayApp(config::AppConfig loaded, AppServices app_services)
-    : config(std::move(loaded)), services(std::move(app_services)) {
-    tab = tab_from_stored_name(config.selected_tab).value_or(Tab::Status);
-    status_state.core_url = config.core_url;
-    models_state.core_url = config.core_url;
-    training_state.core_url = config.core_url;
-    adapters_state.core_url = config.core_url;
-    settings_state.core_url = config.core_url;
-    settings_state.site_url = config.site_url;
-    settings_state.models_dir = config.models_dir;
-    settings_state.hf_token = config.hf_token.value_or("");
-    settings_state.launch_mode = config.launch_mode;
+GatewayApp::GatewayApp(AppServices services)
+    : GatewayApp(config::AppConfig::load_file(), std::move(services)) {
+    stored_token_pending = true;
 }
+
+GatewayApp::GatewayApp(config::AppConfig loaded, AppServices services)
+    : config(std::move(loaded)),
+      tab(tab_from_stored_name(config.selected_tab).value_or(Tab::Status)),
+      status_state(initial_status_state(config)),
+      models_state(initial_models_state(config)),
+      datasets_state(initial_datasets_state(config)),
+      training_state(initial_training_state(config)),
+      adapters_state(initial_adapters_state(config)),
+      settings_state(initial_settings_state(config)),
+      actions(std::move(services)) {}
 
 void GatewayApp::select_tab(Tab selected) {
     tab = selected;
     config.selected_tab = std::string(tab_info(selected).stored_name);
     last_auto_refresh.reset();
+    // The click's frame draws the tab's body: the token is there for it.
+    read_token_if_shown();
+}
+
+void GatewayApp::update() {
+    auto_refresh_status();
+    read_token_if_shown();
 }
 
 void GatewayApp::auto_refresh_status() {
-    const Instant now = services.now();
+    const Instant now = actions.now();
     if (tab != Tab::Status) {
         return;
     }
@@ -38,11 +46,17 @@ void GatewayApp::auto_refresh_status() {
             std::max<Clock::duration>(kAutoRefreshInterval, 2 * last_auto_refresh_took)) {
         return;
     }
-    if (services.refresh_status) {
-        services.refresh_status(status_state);
-    }
+    actions.refresh_status(status_state);
     last_auto_refresh = now;
-    last_auto_refresh_took = services.now() - now;
+    last_auto_refresh_took = actions.now() - now;
+}
+
+void GatewayApp::read_token_if_shown() {
+    if (tab != Tab::Settings || !stored_token_pending) {
+        return;
+    }
+    stored_token_pending = false;
+    actions.read_stored_token(settings_state, config);
 }
 
 }  // namespace kv::app

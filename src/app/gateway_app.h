@@ -1,10 +1,12 @@
 #pragma once
-// The application object: owns the configuration, the current tab and every
-// tab's state. Drawing lives in src/ui; this is plain state and its rules.
+// The application object: owns the configuration, the current tab, every
+// tab's state and the route of the actions with the services they use.
+// Drawing lives in src/ui; this is plain state and its rules.
 
 #include <chrono>
 #include <optional>
 
+#include "app/actions.h"
 #include "app/adapters_state.h"
 #include "app/app_services.h"
 #include "app/datasets_state.h"
@@ -31,22 +33,34 @@ struct GatewayApp {
     TrainingState training_state;
     AdaptersState adapters_state;
     SettingsState settings_state;
-    AppServices services;
+    // The token in the credential store is still to be looked up: only the
+    // Settings tab shows it, so the lookup waits until that tab is first
+    // shown.
+    bool stored_token_pending = false;
+    Actions actions;
 
-    // Loads the configuration and builds every tab state from it.
-    explicit GatewayApp(AppServices services = AppServices::system());
-    // Builds the states from a configuration already loaded.
+    // Loads the configuration file and builds every tab state from it; the
+    // stored token is looked up when the Settings tab is first shown.
+    explicit GatewayApp(AppServices services = {});
+    // Builds the states from a configuration already loaded, token included.
     GatewayApp(config::AppConfig config, AppServices services);
 
     // A click on a tab-row button.
     void select_tab(Tab selected);
 
-    // The automatic status refresh at the start of a frame: on the Status tab,
-    // when none has run yet or the last one started at least five seconds
-    // ago. A refresh that took longer than half of that is followed by a pause
-    // at least as long as itself, so that slow tools never fill the frames
-    // that follow one input with refreshes and the window stays usable.
+    // The frame's work before anything is drawn: the automatic status
+    // refresh, and on the Settings tab the token's lookup if still pending.
+    void update();
+
+    // The automatic status refresh: on the Status tab, when none has run yet
+    // or the last one started at least five seconds ago. A refresh that took
+    // longer than half of that is followed by a pause at least as long as
+    // itself, so that slow tools never fill the frames that follow one input
+    // with refreshes and the window stays usable.
     void auto_refresh_status();
+
+  private:
+    void read_token_if_shown();
 };
 
 }  // namespace kv::app

@@ -2,18 +2,6 @@
 
 namespace kv::app {
 
-InputGate::InputGate(Clock::duration blocked_after) : blocked_after_(blocked_after) {}
-
-void InputGate::update_started(Instant at) {
-    update_start_ = at;
-}
-
-void InputGate::update_ended(Instant at) {
-    if (at - update_start_ > blocked_after_) {
-        dropping_ = true;
-    }
-}
-
 bool InputGate::admits(InputEvent event) const {
     switch (event) {
         case InputEvent::PointerRelease:
@@ -26,13 +14,9 @@ bool InputGate::admits(InputEvent event) const {
         case InputEvent::Scroll:
         case InputEvent::KeyPress:
         case InputEvent::Text:
-            return !dropping_;
+            return !waiting_;
     }
     return true;
-}
-
-void InputGate::events_polled() {
-    dropping_ = false;
 }
 
 }  // namespace kv::app

@@ -1,19 +1,13 @@
 #pragma once
-// Input that reaches the window while a frame is blocked (in a request, a
-// status refresh or a save) is not acted on when the frame ends: clicks and
-// keys made on a window that did not answer are dropped rather than replayed
-// wherever the pointer then is. The window's own events (focus, the pointer
-// entering or leaving) still count.
-
-#include <chrono>
-
-#include "common/clock.h"
+// Input that reaches the window while an action waits (a request, a status
+// refresh, a save) is not acted on: clicks and keys made on a window that
+// could not answer them are dropped rather than replayed wherever the
+// pointer is when the wait ends. The window's own events (focus, the
+// pointer entering or leaving) still count, and so do releases, so that no
+// key or button stays down for the interface. Only the time spent waiting
+// counts: input during a slow frame's drawing is taken as usual.
 
 namespace kv::app {
-
-// An update that takes longer than this was blocked; drawing alone takes a
-// few milliseconds.
-inline constexpr std::chrono::milliseconds kBlockedUpdate{100};
 
 enum class InputEvent {
     PointerMove,
@@ -29,25 +23,16 @@ enum class InputEvent {
 
 class InputGate {
   public:
-    explicit InputGate(Clock::duration blocked_after = kBlockedUpdate);
+    // An action's wait, during which the window's events are taken, starts
+    // and ends; the events that queued up by its end are taken before it.
+    void wait_started() { waiting_ = true; }
+    void wait_ended() { waiting_ = false; }
 
-    // The frame's update (the application's part of the frame) starts and ends.
-    void update_started(Instant at);
-    void update_ended(Instant at);
-
-    // Whether an event delivered now is handed on. After a blocked update,
-    // the pointer and key input that the next event poll delivers queued up
-    // during the block and is dropped; releases still pass, so that no key
-    // or button stays down for the interface.
+    // Whether an event delivered now is handed on.
     bool admits(InputEvent event) const;
 
-    // The window system's queued events have been delivered.
-    void events_polled();
-
   private:
-    Clock::duration blocked_after_;
-    Instant update_start_{};
-    bool dropping_ = false;
+    bool waiting_ = false;
 };
 
 }  // namespace kv::app

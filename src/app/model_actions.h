@@ -4,18 +4,18 @@
 
 #include <string_view>
 
+#include "app/app_services.h"
 #include "app/models_state.h"
-#include "core/core_client.h"
 
 namespace kv::app {
 
 // Replaces `local_models` and clears `local_error`, or sets `local_error` and
 // keeps the list.
-void refresh_local_models(ModelsState& state, core::CoreTimeouts timeouts = {});
+void refresh_local_models(ModelsState& state, const CoreClientFactory& clients);
 
 // Asks the core to download a hub model; on success reads the list again, on
 // failure sets `local_error` to "Download failed: {error}".
 void request_download(ModelsState& state, std::string_view model_id,
-                      core::CoreTimeouts timeouts = {});
+                      const CoreClientFactory& clients);
 
 }  // namespace kv::app

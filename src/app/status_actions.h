@@ -6,7 +6,6 @@
 #include "app/status_state.h"
 #include "common/clock.h"
 #include "probe/system_status.h"
-#include "probe/tool_runner.h"
 
 namespace kv::app {
 
@@ -14,9 +13,5 @@ namespace kv::app {
 // sets last_refresh to `now()` as it is when the snapshot is stored.
 void refresh_status(StatusState& state, const std::function<probe::SystemStatus()>& take_snapshot,
                     const std::function<Instant()>& now);
-
-// The program's refresh: physical memory and the GPU probe of this machine
-// with its tools run by `tools`, timed by the monotonic clock.
-void refresh_status(StatusState& state, probe::ToolRunner& tools);
 
 }  // namespace kv::app

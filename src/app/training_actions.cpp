@@ -7,7 +7,7 @@
 
 namespace kv::app {
 
-void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
+void request_training(TrainingState& state, const CoreClientFactory& clients) {
     const core::TrainingRequest request{
         .base_model = state.base_model,
         .dataset = state.dataset,
@@ -16,7 +16,7 @@ void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
         .epochs = state.epochs,
         .batch_size = state.batch_size,
     };
-    core::CoreClient client(state.core_url, timeouts);
+    const core::CoreClient client = clients(state.core_url);
     auto started = client.start_training(request);
     if (!started) {
         state.error = started.error().display();
@@ -29,11 +29,11 @@ void request_training(TrainingState& state, core::CoreTimeouts timeouts) {
     state.error.reset();
 }
 
-void refresh_training_status(TrainingState& state, core::CoreTimeouts timeouts) {
+void refresh_training_status(TrainingState& state, const CoreClientFactory& clients) {
     if (!state.running) {
         return;
     }
-    core::CoreClient client(state.core_url, timeouts);
+    const core::CoreClient client = clients(state.core_url);
     auto status = client.training_status();
     if (!status) {
         state.error = status.error().display();

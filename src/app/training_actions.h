@@ -1,17 +1,17 @@
 #pragma once
 // The Fine-tune tab's requests to the core.
 
+#include "app/app_services.h"
 #include "app/training_state.h"
-#include "core/core_client.h"
 
 namespace kv::app {
 
 // Starts a run with the form's values. On success marks the run started, adds
 // a "🚀 Started: " line to the log and clears `error`; on failure sets `error`.
-void request_training(TrainingState& state, core::CoreTimeouts timeouts = {});
+void request_training(TrainingState& state, const CoreClientFactory& clients);
 
 // Only once a run was started: replaces `status` (an earlier `error` stays),
 // or sets `error` and keeps the earlier status.
-void refresh_training_status(TrainingState& state, core::CoreTimeouts timeouts = {});
+void refresh_training_status(TrainingState& state, const CoreClientFactory& clients);
 
 }  // namespace kv::app

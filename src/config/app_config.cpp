@@ -17,6 +17,12 @@ const std::string kTokenAccount = "hf_token";
 }  // namespace
 
 AppConfig AppConfig::load() {
+    AppConfig config = load_file();
+    take_stored_token(config);
+    return config;
+}
+
+AppConfig AppConfig::load_file() {
     const std::filesystem::path path = config_path();
     AppConfig config;
     if (auto text = platform::read_own_file(path, kMaxConfigFileBytes)) {
@@ -24,6 +30,10 @@ AppConfig AppConfig::load() {
             config = std::move(*read);
         }
     }
+    return config;
+}
+
+void take_stored_token(AppConfig& config) {
     // A stored token wins over one left in an older file. So does an entry
     // that exists but cannot be read (its keyring stays locked): the older
     // token is not brought back in its place, and a later save has to reach
@@ -33,7 +43,6 @@ AppConfig AppConfig::load() {
     } else if (*token) {
         config.hf_token = std::move(**token);
     }
-    return config;
 }
 
 Result<void, ApiError> AppConfig::save(const AppConfig& config) {

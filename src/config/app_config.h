@@ -38,8 +38,11 @@ struct AppConfig {
     // Reads config.json (and the token from the credential store); any problem
     // gives the defaults, among them a file or folder that is not the user's
     // alone (platform/files.h) and a file longer than kMaxConfigFileBytes.
-    // Never fails.
+    // Never fails. The same as load_file, then take_stored_token.
     static AppConfig load();
+    // config.json alone: the token as the file holds it, the credential
+    // store not asked.
+    static AppConfig load_file();
 
     // Writes config.json and stores or removes the token in the credential
     // store. Fails, touching neither, for settings whose file would be longer
@@ -49,6 +52,12 @@ struct AppConfig {
 
     friend bool operator==(const AppConfig&, const AppConfig&) = default;
 };
+
+// The token that the credential store holds, taken into `config` as load
+// takes it: an entry's text replaces the token of the file, an entry that
+// cannot be read (its keyring stays locked) leaves no token, and with no
+// entry the file's token stays.
+void take_stored_token(AppConfig& config);
 
 // {APPDATA or "."}/korvendale-desktop/config.json; creates the folder, which
 // others may not write to.

@@ -1,6 +1,7 @@
 #pragma once
 // What one frame drew, widget by widget, for tests that read a frame back.
-// The program never records; a test sets a recorder for the frames it runs.
+// The program never records; a test sets a recorder (UiState::recorder) for
+// the frames it runs.
 
 #include <cstdint>
 #include <optional>
@@ -60,8 +61,5 @@ struct DrawnItem {
 struct FrameRecord {
     std::vector<DrawnItem> items;
 };
-
-// Where the widgets of the following frames are recorded; nullptr stops recording.
-void set_recorder(FrameRecord* record);
 
 }  // namespace kv::ui

@@ -13,6 +13,7 @@
 #include "platform/system_fonts.h"
 #include "ui/embedded_fonts.h"
 #include "ui/pictograph_chars.h"
+#include "ui/ui_state.h"
 
 namespace kv::ui {
 namespace {
@@ -46,8 +47,6 @@ constexpr double kTextGlyphShare = 0.35;
 constexpr int kBuildAttempts = 4;
 // A transparent column and row after each glyph of ours, as Dear ImGui pads its own.
 constexpr int kPadding = 1;
-
-GlyphAtlas* g_glyph_atlas = nullptr;
 
 // The atlas reads font data in place and never frees it. Dear ImGui copies
 // data that the atlas does not own as the face is added (8 MiB at every start),
@@ -127,7 +126,6 @@ void finish_fonts(const FontSet& fonts) {
         // Dear ImGui draws a masked field with the font's '*' glyph.
         fonts.masked->AddRemapChar('*', kBullet);
     }
-    set_fonts(fonts);
 }
 
 }  // namespace
@@ -494,13 +492,9 @@ FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared&
     return fonts;
 }
 
-void set_glyph_atlas(GlyphAtlas* atlas) {
-    g_glyph_atlas = atlas;
-}
-
 void note_drawn_text(std::string_view text) {
-    if (g_glyph_atlas != nullptr) {
-        g_glyph_atlas->note(text);
+    if (GlyphAtlas* glyphs = ui_state().glyphs; glyphs != nullptr) {
+        glyphs->note(text);
     }
 }
 

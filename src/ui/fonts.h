@@ -30,7 +30,7 @@ inline constexpr std::size_t kAtlasBudgetBytes = 32u << 20;
 // masked-field face, with the start-up glyphs and those that drawn text needed
 // since, from the built-in faces or the machine's. Headings hold only the
 // characters that headings drew. The widgets note their texts here while a
-// frame is drawn (set_glyph_atlas); between frames, when needs_rebuild says
+// frame is drawn (UiState::glyphs); between frames, when needs_rebuild says
 // so, build makes the atlas anew with the new characters.
 class GlyphAtlas {
   public:
@@ -56,8 +56,8 @@ class GlyphAtlas {
 
     // Clears the atlas and builds it at `pixel_size` with every character
     // asked for so far that has room, placed in a face (a character that none
-    // has is placed nowhere and drawn as kMissingGlyphBox), and hands the
-    // fonts to the widgets. Call between frames, never between NewFrame and
+    // has is placed nowhere and drawn as kMissingGlyphBox), and returns the
+    // fonts for the widgets. Call between frames, never between NewFrame and
     // Render; the renderer's font texture must be made anew afterwards. Can be
     // called again at another size.
     FontSet build(ImFontAtlas& atlas, float pixel_size);
@@ -105,8 +105,7 @@ class GlyphAtlas {
     int max_side_ = 4096;
 };
 
-// Where the widgets note their texts; nullptr notes nothing.
-void set_glyph_atlas(GlyphAtlas* atlas);
+// Notes drawn text with the atlas of the current UI state, if it has one.
 void note_drawn_text(std::string_view text);
 
 }  // namespace kv::ui

@@ -2,7 +2,6 @@
 
 #include <imgui.h>
 
-#include "ui/keyboard.h"
 #include "ui/tabs/adapters_tab.h"
 #include "ui/tabs/cloud_tab.h"
 #include "ui/tabs/datasets_tab.h"
@@ -33,25 +32,25 @@ void draw_tab_row(app::GatewayApp& app) {
 void draw_body(app::GatewayApp& app) {
     switch (app.tab) {
         case app::Tab::Status:
-            draw_status_tab(app.status_state, app.services);
+            draw_status_tab(app.status_state, app.actions);
             break;
         case app::Tab::Models:
-            draw_models_tab(app.models_state, app.services);
+            draw_models_tab(app.models_state, app.actions);
             break;
         case app::Tab::Datasets:
-            draw_datasets_tab(app.datasets_state, app.services);
+            draw_datasets_tab(app.datasets_state, app.actions);
             break;
         case app::Tab::Training:
-            draw_training_tab(app.training_state);
+            draw_training_tab(app.training_state, app.actions);
             break;
         case app::Tab::Adapters:
-            draw_adapters_tab(app.adapters_state);
+            draw_adapters_tab(app.adapters_state, app.actions);
             break;
         case app::Tab::Settings:
-            draw_settings_tab(app.settings_state, app.config);
+            draw_settings_tab(app.settings_state, app.config, app.actions);
             break;
         case app::Tab::Cloud:
-            draw_cloud_tab();
+            draw_cloud_tab(app.actions);
             break;
     }
 }
@@ -59,10 +58,8 @@ void draw_body(app::GatewayApp& app) {
 }  // namespace
 
 void draw_frame(app::GatewayApp& app) {
-    begin_keyboard_frame();
     // The colours only: the sizes stay as the display scale set them.
     ImGui::StyleColorsDark();
-    app.auto_refresh_status();
 
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(viewport->WorkPos);
@@ -81,7 +78,6 @@ void draw_frame(app::GatewayApp& app) {
     ImGui::EndChild();
 
     ImGui::End();
-    end_keyboard_frame();
 }
 
 }  // namespace kv::ui

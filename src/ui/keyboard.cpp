@@ -3,13 +3,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/ui_state.h"
+
 namespace kv::ui {
-namespace {
-
-// Whether this frame carries a Tab move widened by begin_keyboard_frame.
-bool g_tabbing = false;
-
-}  // namespace
 
 void enable_keyboard(ImGuiIO& io) {
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
@@ -24,10 +20,11 @@ void enable_keyboard(ImGuiIO& io) {
 // use) it still goes to the first widget, and Shift+Tab to the last.
 void begin_keyboard_frame() {
     ImGuiContext& g = *GImGui;
-    g_tabbing = g.NavMoveSubmitted && g.NavMoveScoringItems &&
-                (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 &&
-                (g.NavMoveFlags & ImGuiNavMoveFlags_FocusApi) == 0;
-    if (!g_tabbing) {
+    bool& tabbing = ui_state().tabbing;
+    tabbing = g.NavMoveSubmitted && g.NavMoveScoringItems &&
+              (g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 &&
+              (g.NavMoveFlags & ImGuiNavMoveFlags_FocusApi) == 0;
+    if (!tabbing) {
         return;
     }
     g.NavMoveFlags |= ImGuiNavMoveFlags_FocusApi;
@@ -38,12 +35,13 @@ void begin_keyboard_frame() {
 
 void end_keyboard_frame() {
     ImGuiContext& g = *GImGui;
+    bool& tabbing = ui_state().tabbing;
     // Moving forward from a widget that this frame did not draw (its tab
     // was left, say): start again at the first widget.
-    if (g_tabbing && g.NavMoveScoringItems && g.NavTabbingDir == +1 && !g.NavIdIsAlive) {
+    if (tabbing && g.NavMoveScoringItems && g.NavTabbingDir == +1 && !g.NavIdIsAlive) {
         g.NavTabbingCounter = 1;
     }
-    g_tabbing = false;
+    tabbing = false;
 }
 
 }  // namespace kv::ui

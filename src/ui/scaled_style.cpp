@@ -2,7 +2,7 @@
 
 #include <imgui.h>
 
-#include "ui/widgets.h"
+#include "ui/ui_state.h"
 
 namespace kv::ui {
 
@@ -14,7 +14,7 @@ void apply_scale(float scale) {
     style = ImGuiStyle();
     style.ScaleAllSizes(scale);
     ImGui::StyleColorsDark(&style);
-    set_scale(scale);
+    ui_state().scale = scale;
 }
 
 }  // namespace kv::ui

@@ -10,6 +10,7 @@
 
 #include "ui/display_text.h"
 #include "ui/fonts.h"
+#include "ui/ui_state.h"
 
 namespace kv::ui {
 namespace {
@@ -26,24 +27,13 @@ constexpr float kValueBoxWidth = 90.0f;
 // without a key press to enter each one.
 constexpr ImGuiWindowFlags kChildFlags = ImGuiWindowFlags_NavFlattened;
 
-FrameRecord* g_recorder = nullptr;
-FontSet g_fonts;
-float g_scale = 1.0f;
-// Open layouts, innermost last. A row places its items left to right; a
-// column (a scroll area's inside) places them one under the other.
-struct Layout {
-    bool is_row;
-    int placed;
-};
-std::vector<Layout> g_layouts;
-
 ImVec4 to_imgui(Color c) {
     return {static_cast<float>(c.r) / 255.0f, static_cast<float>(c.g) / 255.0f,
             static_cast<float>(c.b) / 255.0f, static_cast<float>(c.a) / 255.0f};
 }
 
 float pixels(float points) {
-    return points * g_scale;
+    return points * ui_state().scale;
 }
 
 ImGuiID scroll_height_key(ImGuiID child_id) {
@@ -52,7 +42,8 @@ ImGuiID scroll_height_key(ImGuiID child_id) {
 
 // Keeps the next widget on the current row's line.
 void place() {
-    if (!g_layouts.empty() && g_layouts.back().is_row && g_layouts.back().placed++ > 0) {
+    auto& layouts = ui_state().layouts;
+    if (!layouts.empty() && layouts.back().is_row && layouts.back().placed++ > 0) {
         ImGui::SameLine();
     }
 }
@@ -60,14 +51,16 @@ void place() {
 // Plain text in a row sits on the same baseline as the framed widgets beside it.
 void place_text() {
     place();
-    if (!g_layouts.empty() && g_layouts.back().is_row) {
+    const auto& layouts = ui_state().layouts;
+    if (!layouts.empty() && layouts.back().is_row) {
         ImGui::AlignTextToFramePadding();
     }
 }
 
 void record(ItemKind kind, std::string_view text, std::optional<Color> color = std::nullopt,
             bool selected = false, double value = 0.0, std::string_view id = {}) {
-    if (g_recorder == nullptr) {
+    FrameRecord* recorder = ui_state().recorder;
+    if (recorder == nullptr) {
         return;
     }
     const ImVec2 min = ImGui::GetItemRectMin();
@@ -75,14 +68,14 @@ void record(ItemKind kind, std::string_view text, std::optional<Color> color = s
     const ImGuiContext& g = *GImGui;
     const ImGuiID item = ImGui::GetItemID();
     const bool focused = item != 0 && (g.NavId == item || g.ActiveId == item);
-    g_recorder->items.push_back(DrawnItem{kind, std::string(text), color,
-                                          Rect{min.x, min.y, max.x, max.y}, selected, value,
-                                          std::string(id), focused});
+    recorder->items.push_back(DrawnItem{kind, std::string(text), color,
+                                        Rect{min.x, min.y, max.x, max.y}, selected, value,
+                                        std::string(id), focused});
 }
 
 void record_marker(ItemKind kind) {
-    if (g_recorder != nullptr) {
-        g_recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, {}, false, 0.0, {}, false});
+    if (FrameRecord* recorder = ui_state().recorder; recorder != nullptr) {
+        recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, {}, false, 0.0, {}, false});
     }
 }
 
@@ -236,25 +229,14 @@ bool slider_with_box(std::string_view text, ImGuiDataType type, void* value, con
 
 }  // namespace
 
-void set_recorder(FrameRecord* record) {
-    g_recorder = record;
-}
-
-void set_fonts(const FontSet& fonts) {
-    g_fonts = fonts;
-}
-
-void set_scale(float scale) {
-    g_scale = scale;
-}
-
 void heading(std::string_view text) {
     place_text();
-    if (g_fonts.heading != nullptr) {
-        ImGui::PushFont(g_fonts.heading);
+    ImFont* font = ui_state().fonts.heading;
+    if (font != nullptr) {
+        ImGui::PushFont(font);
     }
     draw_text(text);
-    if (g_fonts.heading != nullptr) {
+    if (font != nullptr) {
         ImGui::PopFont();
     }
     record(ItemKind::Heading, text);
@@ -305,12 +287,13 @@ void text_field(std::string_view id, std::string& value) {
 
 void masked_field(std::string_view id, std::string& value) {
     place();
-    if (g_fonts.masked != nullptr) {
-        ImGui::PushFont(g_fonts.masked);
+    ImFont* font = ui_state().fonts.masked;
+    if (font != nullptr) {
+        ImGui::PushFont(font);
     }
     ImGui::SetNextItemWidth(pixels(kFieldWidth));
     input_field(hidden_label(id), value, ImGuiInputTextFlags_Password);
-    if (g_fonts.masked != nullptr) {
+    if (font != nullptr) {
         ImGui::PopFont();
     }
     record(ItemKind::PasswordField, bullets_for(value), std::nullopt, false, 0.0, id);
@@ -360,12 +343,12 @@ void progress_bar(float fraction, std::string_view text) {
 Row::Row() {
     place();
     ImGui::BeginGroup();
-    g_layouts.push_back({true, 0});
+    ui_state().layouts.push_back({true, 0});
     record_marker(ItemKind::RowBegin);
 }
 
 Row::~Row() {
-    g_layouts.pop_back();
+    ui_state().layouts.pop_back();
     ImGui::EndGroup();
     record_marker(ItemKind::RowEnd);
 }
@@ -379,12 +362,12 @@ ScrollArea::ScrollArea(std::string_view id) {
     const float content = ImGui::GetStateStorage()->GetFloat(scroll_height_key(id_), available);
     const float height = std::max(1.0f, std::min(content, available));
     ImGui::BeginChild(id_, ImVec2(0.0f, height), false, kChildFlags);
-    g_layouts.push_back({false, 0});
+    ui_state().layouts.push_back({false, 0});
     record_marker(ItemKind::ScrollBegin);
 }
 
 ScrollArea::~ScrollArea() {
-    g_layouts.pop_back();
+    ui_state().layouts.pop_back();
     const float content = ImGui::GetCursorPosY();
     ImGui::EndChild();
     ImGui::GetStateStorage()->SetFloat(scroll_height_key(id_), content);

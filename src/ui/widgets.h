@@ -1,7 +1,9 @@
 #pragma once
 // The few widgets the tab bodies draw with. Each draws through Dear ImGui,
 // notes the characters of its text for the font atlas (fonts.h) and,
-// when a test asks for it, records what it drew (see draw_record.h).
+// when a test asks for it, records what it drew (see draw_record.h). They
+// draw with the fonts and at the scale of the frame runner's state
+// (ui_state.h).
 
 #include <cstdint>
 #include <optional>
@@ -9,21 +11,9 @@
 #include <string_view>
 
 #include "ui/draw_record.h"
-
-struct ImFont;
+#include "ui/ui_state.h"
 
 namespace kv::ui {
-
-// Fonts the widgets use; null members fall back to the current font.
-struct FontSet {
-    ImFont* body = nullptr;
-    ImFont* heading = nullptr;
-    ImFont* masked = nullptr;  // draws a bullet for every character of a masked field
-};
-void set_fonts(const FontSet& fonts);
-// Pixels per point of the display: the fixed widths of the fields and sliders
-// are given in points. 1 until set.
-void set_scale(float scale);
 
 void heading(std::string_view text);
 void label(std::string_view text);

@@ -54,6 +54,7 @@ class SimCore : public ::testing::Test {
     void clear_faults() { simulator_.set_faults({}); }
 
     std::string url_;
+    const app::CoreClientFactory clients_ = app::core_client_factory();
     std::atomic<std::int64_t> clock_ms_{1'000'000};
     std::mutex mutex_;
     std::vector<std::string> requests_;
@@ -71,21 +72,21 @@ TEST_F(SimCore, LocalModelsRefreshKeepsTheEarlierListOnFailure) {
     app::ModelsState state;
     state.core_url = url_;
     state.local_error = "old";
-    app::refresh_local_models(state);
+    app::refresh_local_models(state, clients_);
     EXPECT_EQ(state.local_error, std::nullopt);
     EXPECT_EQ(names(state.local_models),
               (std::vector<std::string>{"TinyLlama-1.1B-Chat", "Mistral-7B-Instruct", "Phi-2"}));
     const auto before = state.local_models;
 
     fault("/api/models", 500);
-    app::refresh_local_models(state);
+    app::refresh_local_models(state, clients_);
     EXPECT_EQ(state.local_error, "API error: Models failed: 500 Internal Server Error");
     EXPECT_EQ(state.local_models, before);
 
     Faults malformed;
     malformed.malformed = true;
     simulator_.set_faults(malformed);
-    app::refresh_local_models(state);
+    app::refresh_local_models(state, clients_);
     EXPECT_EQ(state.local_error,
               "Network error: error decoding response body for url (" + url_ + "/api/models)");
     EXPECT_EQ(state.local_models, before);
@@ -94,7 +95,7 @@ TEST_F(SimCore, LocalModelsRefreshKeepsTheEarlierListOnFailure) {
 TEST_F(SimCore, DownloadReadsTheListAgainOnlyAfterSuccess) {
     app::ModelsState state;
     state.core_url = url_;
-    app::request_download(state, "Qwen/Qwen3-Coder-Next");
+    app::request_download(state, "Qwen/Qwen3-Coder-Next", clients_);
     EXPECT_EQ(requests(), (std::vector<std::string>{"POST /api/models/download -> 202",
                                                     "GET /api/models -> 200"}));
     EXPECT_EQ(state.local_error, std::nullopt);
@@ -102,24 +103,25 @@ TEST_F(SimCore, DownloadReadsTheListAgainOnlyAfterSuccess) {
     EXPECT_EQ(state.local_models.back().id, "Qwen/Qwen3-Coder-Next");
 
     // The same model again: the core refuses and the list is not read.
-    app::request_download(state, "Qwen/Qwen3-Coder-Next");
+    app::request_download(state, "Qwen/Qwen3-Coder-Next", clients_);
     EXPECT_EQ(requests(), std::vector<std::string>{"POST /api/models/download -> 409"});
     EXPECT_EQ(state.local_error, "Download failed: API error: Download failed: 409 Conflict");
     EXPECT_EQ(state.local_models.size(), 4u);
 
     // Accepted, but the list that follows fails: the list failure is shown.
     fault("/api/models", 503);
-    app::request_download(state, "org/other");
+    app::request_download(state, "org/other", clients_);
     EXPECT_EQ(state.local_error, "API error: Models failed: 503 Service Unavailable");
     EXPECT_EQ(state.local_models.size(), 4u);
 }
 
 TEST(CoreActionsOffline, UnreachableCoreLeavesANetworkErrorAndTheList) {
+    const app::CoreClientFactory clients = app::core_client_factory();
     const std::string url = "http://127.0.0.1:" + std::to_string(test::closed_port());
     app::ModelsState models;
     models.core_url = url;
     models.local_models = {{"x", "X", std::nullopt, std::nullopt, false}};
-    app::request_download(models, "a/b");
+    app::request_download(models, "a/b", clients);
     EXPECT_EQ(models.local_error,
               "Download failed: Network error: error sending request for url (" + url +
                   "/api/models/download)");
@@ -127,12 +129,12 @@ TEST(CoreActionsOffline, UnreachableCoreLeavesANetworkErrorAndTheList) {
 
     app::AdaptersState adapters;
     adapters.core_url = "127.0.0.1:7799";
-    app::refresh_adapters(adapters);
+    app::refresh_adapters(adapters, clients);
     EXPECT_EQ(adapters.error, "Network error: builder error");
 
     app::TrainingState training;
     training.core_url = url;
-    app::request_training(training);
+    app::request_training(training, clients);
     EXPECT_EQ(training.error,
               "Network error: error sending request for url (" + url + "/api/training/start)");
     EXPECT_FALSE(training.running);
@@ -142,14 +144,14 @@ TEST(CoreActionsOffline, UnreachableCoreLeavesANetworkErrorAndTheList) {
 TEST_F(SimCore, ToggleLoadsWithTheScaleAndReadsTheListAgain) {
     app::AdaptersState state;
     state.core_url = url_;
-    app::refresh_adapters(state);
+    app::refresh_adapters(state, clients_);
     ASSERT_EQ(state.adapters.size(), 3u);
     EXPECT_EQ(state.adapters[1].name, "my style");
     EXPECT_FALSE(state.adapters[1].loaded);
     requests();
 
     state.scale = 0.5f;
-    app::toggle_adapter(state, "my style", false);
+    app::toggle_adapter(state, "my style", false, clients_);
     EXPECT_EQ(requests(), (std::vector<std::string>{"POST /api/adapters/my style/load -> 200",
                                                     "GET /api/adapters -> 200"}));
     EXPECT_EQ(state.error, std::nullopt);
@@ -157,20 +159,20 @@ TEST_F(SimCore, ToggleLoadsWithTheScaleAndReadsTheListAgain) {
     EXPECT_EQ(state.adapters[1].scale, 0.5f);
 
     // A name the core does not know: the load fails and the list is not read.
-    app::toggle_adapter(state, "nobody", false);
+    app::toggle_adapter(state, "nobody", false, clients_);
     EXPECT_EQ(requests(), std::vector<std::string>{"POST /api/adapters/nobody/load -> 404"});
     EXPECT_EQ(state.error, "API error: Load adapter failed: 404 Not Found");
 
     // A successful unload whose list request fails shows the list failure.
     fault("/api/adapters", 500);
-    app::toggle_adapter(state, "my style", true);
+    app::toggle_adapter(state, "my style", true, clients_);
     EXPECT_EQ(requests(), (std::vector<std::string>{"POST /api/adapters/my style/unload -> 200",
                                                     "GET /api/adapters -> 500"}));
     EXPECT_EQ(state.error, "API error: Adapters failed: 500 Internal Server Error");
     EXPECT_TRUE(state.adapters[1].loaded);  // the earlier list stays
 
     clear_faults();
-    app::refresh_adapters(state);
+    app::refresh_adapters(state, clients_);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_FALSE(state.adapters[1].loaded);
 }
@@ -178,18 +180,18 @@ TEST_F(SimCore, ToggleLoadsWithTheScaleAndReadsTheListAgain) {
 TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
     app::TrainingState state;
     state.core_url = url_;
-    app::refresh_training_status(state);  // nothing started: no request
+    app::refresh_training_status(state, clients_);  // nothing started: no request
     EXPECT_TRUE(requests().empty());
     EXPECT_EQ(state.status, std::nullopt);
 
     state.error = "old";
-    app::request_training(state);
+    app::request_training(state, clients_);
     EXPECT_TRUE(state.running);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_EQ(state.log, std::vector<std::string>{"🚀 Started: 3 epochs, rank=8, lr=3e-4"});
 
     advance(15s);  // half of three ten-second epochs
-    app::refresh_training_status(state);
+    app::refresh_training_status(state, clients_);
     ASSERT_TRUE(state.status);
     EXPECT_TRUE(state.status->running);
     EXPECT_EQ(state.status->progress_pct, 50.0f);
@@ -198,18 +200,18 @@ TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
     ASSERT_TRUE(state.status->loss);
 
     // A second start while the run goes on: refused, nothing logged.
-    app::request_training(state);
+    app::request_training(state, clients_);
     EXPECT_EQ(state.error, "API error: Start training failed: 409 Conflict");
     EXPECT_EQ(state.log.size(), 1u);
 
     // A failed read keeps the earlier status; a later success keeps the error.
     fault("/api/training/status", 502);
-    app::refresh_training_status(state);
+    app::refresh_training_status(state, clients_);
     EXPECT_EQ(state.error, "API error: Training status failed: 502 Bad Gateway");
     EXPECT_EQ(state.status->progress_pct, 50.0f);
     clear_faults();
     advance(30s);
-    app::refresh_training_status(state);
+    app::refresh_training_status(state, clients_);
     EXPECT_EQ(state.error, "API error: Training status failed: 502 Bad Gateway");
     EXPECT_FALSE(state.status->running);
     EXPECT_EQ(state.status->progress_pct, 100.0f);
@@ -218,7 +220,7 @@ TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
     state.epochs = 20;
     state.rank = 128;
     state.learning_rate = 0.001f;
-    app::request_training(state);
+    app::request_training(state, clients_);
     EXPECT_EQ(state.error, std::nullopt);
     EXPECT_EQ(state.log.back(), "🚀 Started: 20 epochs, rank=128, lr=1e-3");
 }
@@ -228,7 +230,7 @@ TEST_F(SimCore, TrainingStartsLogsAndReadsProgress) {
 TEST_F(SimCore, AMonitorAfterARestartFindsTheRunStillGoing) {
     app::TrainingState before_restart;
     before_restart.core_url = url_;
-    app::request_training(before_restart);
+    app::request_training(before_restart, clients_);
     ASSERT_TRUE(before_restart.running);
     advance(12s);
 

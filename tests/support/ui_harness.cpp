@@ -8,20 +8,12 @@
 #include <cstdio>
 
 #include "ui/frame.h"
-#include "ui/keyboard.h"
-#include "ui/scaled_style.h"
-#include "ui/widgets.h"
 
 namespace kv::test {
 namespace {
 
 // The window, in points.
-constexpr float kWidth = 1200.0f;
-constexpr float kHeight = 800.0f;
-// Dear ImGui's built-in font stands in for the program's: same on every
-// machine, and drawn at exactly twice its size at scale 2.
-constexpr float kFontPoints = 13.0f;
-constexpr float kProgramFontPoints = 15.0f;  // as the window's
+constexpr ui::Extent kWindow{1200, 800};
 
 std::string color_text(const ui::Color& c, char open, char close) {
     char buffer[40];
@@ -43,88 +35,46 @@ bool matches(const ui::DrawnItem& item, std::string_view text) {
     }
 }
 
+// A tab body alone inside a full-size window, as the central panel draws it.
+ui::FrameSteps body_steps(std::function<void()> body) {
+    return {nullptr, [body = std::move(body)] {
+                ImGui::SetNextWindowPos(ImVec2(0, 0));
+                ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+                ImGui::Begin("##body", nullptr,
+                             ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+                body();
+                ImGui::End();
+            }};
+}
+
 }  // namespace
 
-UiHarness::UiHarness(app::GatewayApp& app, float scale) : draw_([&app] { ui::draw_frame(app); }) {
-    init(scale);
-}
+UiHarness::UiHarness(app::GatewayApp& app, float scale)
+    : steps_{[&app] { app.update(); }, [&app] { ui::draw_frame(app); }},
+      backend_(kWindow),
+      runner_(backend_, scale, ui::FontChoice::Builtin) {}
 
 UiHarness::UiHarness(std::function<void()> body, float scale)
-    : draw_([body = std::move(body)] {
-          ui::begin_keyboard_frame();
-          ImGui::SetNextWindowPos(ImVec2(0, 0));
-          ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-          ImGui::Begin("##body", nullptr,
-                       ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-          body();
-          ImGui::End();
-          ui::end_keyboard_frame();
-      }) {
-    init(scale);
-}
+    : steps_(body_steps(std::move(body))),
+      backend_(kWindow),
+      runner_(backend_, scale, ui::FontChoice::Builtin) {}
 
-void UiHarness::init(float scale) {
-    context_ = ImGui::CreateContext();
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    io.DeltaTime = 1.0f / 60.0f;
-    for (int key = 0; key < ImGuiKey_COUNT; ++key) {
-        io.KeyMap[key] = key;
-    }
-    ui::enable_keyboard(io);
-    ui::set_fonts({});
-    set_scale(scale);
-}
+UiHarness::~UiHarness() = default;
 
 void UiHarness::set_scale(float scale) {
-    ImGui::SetCurrentContext(context_);
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(kWidth * scale, kHeight * scale);
-    if (glyphs_) {
-        fonts_ = glyphs_->build(*io.Fonts, kProgramFontPoints * scale);
-    } else {
-        io.Fonts->Clear();
-        ImFontConfig font;
-        font.SizePixels = kFontPoints * scale;
-        io.Fonts->AddFontDefault(&font);
-        unsigned char* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    }
-    ui::apply_scale(scale);
-    scale_ = scale;
+    runner_.set_scale(scale);
     record_.items.clear();  // its places were at the old scale
 }
 
 void UiHarness::use_program_fonts(std::unique_ptr<ui::GlyphAtlas> atlas) {
-    glyphs_ = atlas ? std::move(atlas) : std::make_unique<ui::GlyphAtlas>();
-    set_scale(scale_);
-}
-
-UiHarness::~UiHarness() {
-    ui::set_recorder(nullptr);
-    ui::set_glyph_atlas(nullptr);
-    ui::set_fonts({});
-    ImGui::DestroyContext(context_);
+    runner_.use_program_fonts(std::move(atlas));
 }
 
 const ui::FrameRecord& UiHarness::frame() {
-    ImGui::SetCurrentContext(context_);
-    ui::set_scale(scale_);  // the widgets' scale is one for all contexts
     record_.items.clear();
-    ui::set_recorder(&record_);
-    ui::set_glyph_atlas(glyphs_.get());
-    ui::set_fonts(fonts_);
-    ImGui::NewFrame();
-    draw_();
-    ImGui::Render();
-    ui::set_recorder(nullptr);
-    if (glyphs_ && glyphs_->needs_rebuild()) {
-        fonts_ = glyphs_->build(*ImGui::GetIO().Fonts, kProgramFontPoints * scale_);
-    }
+    runner_.ui().recorder = &record_;
+    runner_.frame(steps_);
+    runner_.ui().recorder = nullptr;
     return record_;
 }
 
@@ -146,7 +96,7 @@ void for_each_vertex(Visit visit) {
 }  // namespace
 
 int UiHarness::glyph_vertices_in(const ui::Rect& rect) const {
-    ImGui::SetCurrentContext(context_);
+    ImGui::SetCurrentContext(runner_.context());
     // Shapes sample the atlas's white pixel; glyphs sample their own.
     const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
     int count = 0;
@@ -161,7 +111,7 @@ int UiHarness::glyph_vertices_in(const ui::Rect& rect) const {
 }
 
 bool UiHarness::all_vertices_finite() const {
-    ImGui::SetCurrentContext(context_);
+    ImGui::SetCurrentContext(runner_.context());
     bool finite = true;
     for_each_vertex([&](const ImDrawVert& v) {
         finite = finite && std::isfinite(v.pos.x) && std::isfinite(v.pos.y);
@@ -190,6 +140,7 @@ const ui::FrameRecord& UiHarness::press(std::string_view text, int nth, bool ctr
         ADD_FAILURE() << "no widget \"" << text << "\" (#" << nth << ") is drawn";
         return record_;
     }
+    runner_.make_current();
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2((item->rect.x0 + item->rect.x1) / 2, (item->rect.y0 + item->rect.y1) / 2);
     io.KeyCtrl = ctrl;
@@ -215,7 +166,7 @@ const ui::FrameRecord& UiHarness::click_value_box(std::string_view slider) {
 }
 
 const ui::FrameRecord& UiHarness::type(std::string_view text) {
-    ImGui::SetCurrentContext(context_);
+    runner_.make_current();
     ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
     return frame();
 }
@@ -226,7 +177,7 @@ const ui::FrameRecord& UiHarness::type_into(std::string_view id, std::string_vie
 }
 
 const ui::FrameRecord& UiHarness::press_key(int imgui_key, bool shift) {
-    ImGui::SetCurrentContext(context_);
+    runner_.make_current();
     ImGuiIO& io = ImGui::GetIO();
     io.KeyShift = shift;
     io.KeysDown[imgui_key] = true;
@@ -247,7 +198,7 @@ const ui::DrawnItem* UiHarness::focused() const {
 }
 
 Caret UiHarness::caret() const {
-    ImGui::SetCurrentContext(context_);
+    ImGui::SetCurrentContext(runner_.context());
     const ImGuiContext& g = *GImGui;
     const ImGuiInputTextState& state = g.InputTextState;
     if (g.ActiveId == 0 || state.ID != g.ActiveId) {

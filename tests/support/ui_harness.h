@@ -12,8 +12,8 @@
 #include "app/gateway_app.h"
 #include "ui/draw_record.h"
 #include "ui/fonts.h"
-
-struct ImGuiContext;
+#include "ui/frame_runner.h"
+#include "ui/headless_backend.h"
 
 namespace kv::test {
 
@@ -25,6 +25,11 @@ struct Caret {
     int selection_end = 0;
 };
 
+// The program's frame runner with the headless backend: the frames run as
+// the window runs them (the application's update, then its drawing), with no
+// window, Dear ImGui's built-in face unless asked otherwise, and the input
+// that the harness writes into Dear ImGui's io. An action waits for its
+// work as with no window to keep alive.
 class UiHarness {
   public:
     // Draws whole application frames (tab row and current body), in a window
@@ -79,20 +84,17 @@ class UiHarness {
     void use_program_fonts(std::unique_ptr<ui::GlyphAtlas> atlas = nullptr);
     // The program's fonts as the last frame left them, and where their
     // glyphs come from (after use_program_fonts).
-    const ui::FontSet& fonts() const { return fonts_; }
-    const ui::GlyphAtlas& glyphs() const { return *glyphs_; }
+    const ui::FontSet& fonts() const { return runner_.fonts(); }
+    const ui::GlyphAtlas& glyphs() const { return *runner_.glyphs(); }
 
   private:
-    void init(float scale);
     const ui::DrawnItem* find(std::string_view text, int nth, bool value_box);
     const ui::FrameRecord& press(std::string_view text, int nth, bool ctrl, bool value_box);
 
-    std::function<void()> draw_;
-    ImGuiContext* context_ = nullptr;
-    float scale_ = 1.0f;
+    ui::FrameSteps steps_;
+    ui::HeadlessBackend backend_;
+    ui::FrameRunner runner_;
     ui::FrameRecord record_;
-    std::unique_ptr<ui::GlyphAtlas> glyphs_;
-    ui::FontSet fonts_;
 };
 
 // One line per drawn item, for comparing a frame with an expected layout:

@@ -50,7 +50,8 @@ const Lines kTwoRows = {
 
 TEST(AdaptersTab, BeforeAnyRefreshShowsTheEmptyList) {
     app::AdaptersState state;
-    UiHarness ui([&] { ui::draw_adapters_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_adapters_tab(state, actions); });
     EXPECT_EQ(describe(ui.frame()),
               with(head(), {"scroll{", "label No adapters found. Press Refresh.", "}scroll"}));
 }
@@ -65,7 +66,8 @@ TEST(AdaptersTab, RefreshListsRowsAndAFailureKeepsThem) {
     core.start();
     app::AdaptersState state;
     state.core_url = core.url();
-    UiHarness ui([&] { ui::draw_adapters_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_adapters_tab(state, actions); });
 
     EXPECT_EQ(describe(ui.click("🔄 Refresh")), with(head(), kTwoRows));
     status = 503;
@@ -78,7 +80,8 @@ TEST(AdaptersTab, RefreshListsRowsAndAFailureKeepsThem) {
 TEST(AdaptersTab, UnreachableCoreLeavesANetworkError) {
     app::AdaptersState state;
     state.core_url = "http://127.0.0.1:" + std::to_string(test::closed_port());
-    UiHarness ui([&] { ui::draw_adapters_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_adapters_tab(state, actions); });
     ui.click("🔄 Refresh");
     ASSERT_TRUE(state.error);
     EXPECT_EQ(state.error->rfind("Network error: error sending request", 0), 0u) << *state.error;
@@ -100,7 +103,8 @@ TEST(AdaptersTab, LoadSendsTheSliderScaleAndDrawsTheRestFromTheOldRows) {
     core.start();
     app::AdaptersState state;
     state.core_url = core.url();
-    UiHarness ui([&] { ui::draw_adapters_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_adapters_tab(state, actions); });
     ui.click("🔄 Refresh");
 
     ui.ctrl_click("scale");
@@ -123,7 +127,8 @@ TEST(AdaptersTab, LoadSendsTheSliderScaleAndDrawsTheRestFromTheOldRows) {
 
 TEST(AdaptersTab, SliderStaysInsideItsRange) {
     app::AdaptersState state;
-    UiHarness ui([&] { ui::draw_adapters_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_adapters_tab(state, actions); });
     ui.frame();
     for (auto [typed, expected] : {std::pair{"9", 2.0f}, std::pair{"0", 0.1f}}) {
         ui.ctrl_click("scale");

@@ -98,14 +98,16 @@ const std::vector<std::string> kCloudBody = {
 };
 
 TEST(CloudTab, DrawsTheStaticBodyInOrder) {
-    test::UiHarness ui([] { ui::draw_cloud_tab(); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_cloud_tab(actions); });
     EXPECT_EQ(test::describe(ui.frame()), kCloudBody);
 }
 
 TEST(CloudTab, OpenButtonHandsExactlyTheSiteAddressToTheBrowserLauncher) {
     PrivatePath path;
     const fs::path record = path.install_recording_opener();
-    test::UiHarness ui([] { ui::draw_cloud_tab(); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_cloud_tab(actions); });
 
     EXPECT_EQ(test::describe(ui.click("➡ Open korvendale.ai")), kCloudBody);
     EXPECT_EQ(wait_for_file(record), "1\nhttps://korvendale.ai\n");
@@ -120,7 +122,8 @@ TEST(CloudTab, OpenButtonHandsExactlyTheSiteAddressToTheBrowserLauncher) {
 
 TEST(CloudTab, NoLauncherOnThePathChangesNothing) {
     PrivatePath path;  // holds no xdg-open
-    test::UiHarness ui([] { ui::draw_cloud_tab(); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_cloud_tab(actions); });
     EXPECT_EQ(test::describe(ui.click("➡ Open korvendale.ai")), kCloudBody);
     EXPECT_EQ(test::describe(ui.frame()), kCloudBody);
     ui.click("➡ Open korvendale.ai");

@@ -29,8 +29,8 @@ Lines datasets_tab(const Lines& middle, const std::string& query = "") {
 
 TEST(DatasetsTab, AtStartAndWithResults) {
     app::DatasetsState state;
-    app::AppServices services;
-    test::UiHarness ui([&] { ui::draw_datasets_tab(state, services); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_datasets_tab(state, actions); });
     EXPECT_EQ(test::describe(ui.frame()), datasets_tab({}));
 
     state.hub_error = "Network error: no response head in time";

@@ -69,7 +69,7 @@ struct Frames {
 app::AppServices still_services() {
     app::AppServices services;
     services.now = [] { return Instant{}; };
-    services.refresh_status = [](app::StatusState&) {};
+    services.status_probe = [] { return probe::SystemStatus{}; };
     return services;
 }
 

@@ -21,10 +21,11 @@ struct FakeWorld {
     app::AppServices services() {
         app::AppServices s;
         s.now = [this] { return now; };
-        s.refresh_status = [this](app::StatusState&) {
+        s.status_probe = [this] {
             ++refreshes;
             refresh_starts.push_back(now);
             now += refresh_takes;
+            return probe::SystemStatus{};
         };
         return s;
     }

@@ -185,7 +185,7 @@ void expect_all_drawn(const test::UiHarness& ui, const ui::FrameRecord& record) 
 TEST(GlyphAtlas, EveryLabelOfEveryTabIsDrawnFromAFont) {
     app::AppServices services;
     services.now = [] { return Instant{}; };
-    services.refresh_status = [](app::StatusState&) {};
+    services.status_probe = [] { return probe::SystemStatus{}; };
     app::GatewayApp app(config::AppConfig{}, services);
     test::UiHarness ui(app);
     ui.use_program_fonts();

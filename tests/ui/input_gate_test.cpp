@@ -5,15 +5,13 @@
 namespace kv {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr app::InputEvent kAll[] = {
     app::InputEvent::PointerMove, app::InputEvent::PointerPress, app::InputEvent::PointerRelease,
     app::InputEvent::Scroll,      app::InputEvent::KeyPress,     app::InputEvent::KeyRelease,
     app::InputEvent::Text,        app::InputEvent::WindowFocus,  app::InputEvent::PointerEnter,
 };
 
-bool passes_after_block(app::InputEvent event) {
+bool passes_during_a_wait(app::InputEvent event) {
     switch (event) {
         case app::InputEvent::PointerRelease:
         case app::InputEvent::KeyRelease:
@@ -25,32 +23,21 @@ bool passes_after_block(app::InputEvent event) {
     }
 }
 
-// A frame's update of `length`, then the event poll that follows it.
-void update(app::InputGate& gate, Clock::duration length) {
-    const Instant start = Instant{} + 1h;
-    gate.update_started(start);
-    gate.update_ended(start + length);
-}
-
-TEST(InputGate, InputQueuedDuringABlockedUpdateIsDroppedOnce) {
-    app::InputGate gate(100ms);
+// Only an action's wait drops input: a frame however slow to draw does not
+// (the gate knows nothing of frames), and nothing is dropped once the wait
+// is over, however long the window then stays idle.
+TEST(InputGate, InputIsDroppedOnlyWhileAnActionWaits) {
+    app::InputGate gate;
     for (const app::InputEvent event : kAll) {
-        EXPECT_TRUE(gate.admits(event)) << "before any frame";
+        EXPECT_TRUE(gate.admits(event)) << "before any wait " << static_cast<int>(event);
     }
-
-    update(gate, 100ms);  // drawing, however slow, is no block
+    gate.wait_started();
     for (const app::InputEvent event : kAll) {
-        EXPECT_TRUE(gate.admits(event)) << static_cast<int>(event);
+        EXPECT_EQ(gate.admits(event), passes_during_a_wait(event)) << static_cast<int>(event);
     }
-    gate.events_polled();
-
-    update(gate, 3s);  // a request that stalled
+    gate.wait_ended();
     for (const app::InputEvent event : kAll) {
-        EXPECT_EQ(gate.admits(event), passes_after_block(event)) << static_cast<int>(event);
-    }
-    gate.events_polled();  // what queued up during the block is gone
-    for (const app::InputEvent event : kAll) {
-        EXPECT_TRUE(gate.admits(event)) << "after the poll " << static_cast<int>(event);
+        EXPECT_TRUE(gate.admits(event)) << "after the wait " << static_cast<int>(event);
     }
 }
 

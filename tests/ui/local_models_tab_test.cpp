@@ -23,7 +23,8 @@ Lines with(Lines first, const Lines& rest) {
 
 TEST(LocalModelsSection, AtStartShowsTheHeaderAndTheEmptyText) {
     app::ModelsState state;
-    UiHarness ui([&] { ui::draw_local_models_section(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_local_models_section(state, actions); });
     EXPECT_EQ(
         describe(ui.frame()),
         with(kHeader, {"scroll{", "label No local models. Search and download above.", "}scroll"}));
@@ -41,7 +42,8 @@ TEST(LocalModelsSection, RefreshShowsRowsAndAFailureAboveTheKeptList) {
     core.start();
     app::ModelsState state;
     state.core_url = core.url();
-    UiHarness ui([&] { ui::draw_local_models_section(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_local_models_section(state, actions); });
 
     const Lines rows = {"scroll{",       "row{",       "label 🔥", "label Mistral-7B",
                         "label 4069 MB", "}row",       "row{",    "label   ",
@@ -59,7 +61,8 @@ TEST(LocalModelsSection, RefreshShowsRowsAndAFailureAboveTheKeptList) {
 TEST(LocalModelsSection, ADownloadFailureShowsUnderTheLocalHeader) {
     app::ModelsState state;
     state.local_error = "Download failed: API error: Download failed: 409 Conflict";
-    UiHarness ui([&] { ui::draw_local_models_section(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_local_models_section(state, actions); });
     EXPECT_EQ(
         describe(ui.frame()),
         with(kHeader, {"label(255,0,0) Download failed: API error: Download failed: 409 "

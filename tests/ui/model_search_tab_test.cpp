@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_services.h"
+#include "app/actions.h"
 #include "app/models_state.h"
 #include "support/fake_hub.h"
 #include "support/test_server.h"
@@ -37,8 +37,8 @@ Lines with_search_row(const Lines& rest, const std::string& query = "") {
 
 TEST(ModelSearchSection, AtStartOnlyTheSearchRow) {
     app::ModelsState state;
-    app::AppServices services;
-    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, actions); });
     EXPECT_EQ(test::describe(ui.frame()), kSearchRow);
 }
 
@@ -59,8 +59,8 @@ TEST(ModelSearchSection, ErrorResultsAndDescriptionCuts) {
         // "é" ends at byte 100: kept whole before the dots.
         model("org/whole", 9, x98 + "\xC3\xA9" + "z"),
     };
-    app::AppServices services;
-    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, actions); });
 
     EXPECT_EQ(test::describe(ui.frame()), with_search_row({
                                               "label(255,0,0) HF API error: 429 Too Many Requests",
@@ -110,7 +110,8 @@ TEST(ModelSearchSection, SearchButtonRunsTheSearchButEnterDoesNot) {
     app::ModelsState state;
     app::AppServices services;
     services.hub = hub.endpoint();
-    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+    app::Actions actions(services);
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, actions); });
 
     ui.click("🔍 Search");
     EXPECT_TRUE(hub.requests().empty()) << "an empty field searches nothing";
@@ -159,8 +160,8 @@ TEST(ModelSearchSection, DownloadAsksTheCoreForThatRowsModel) {
     app::ModelsState state;
     state.core_url = core.url();
     state.hub_results = {model("org/a", 1), model("org/b", std::nullopt, "B.")};
-    app::AppServices services;
-    test::UiHarness ui([&] { ui::draw_model_search_section(state, services); });
+    app::Actions actions;
+    test::UiHarness ui([&] { ui::draw_model_search_section(state, actions); });
 
     ui.click("⬇ Download", 1);
     const auto seen = core.requests();

@@ -57,7 +57,7 @@ class SettingsTab : public ::testing::Test {
         state.models_dir = config.models_dir;
         state.hf_token = config.hf_token.value_or("");
         state.launch_mode = config.launch_mode;
-        ui.emplace([this] { ui::draw_settings_tab(state, config); });
+        ui.emplace([this] { ui::draw_settings_tab(state, config, actions); });
     }
 
     void TearDown() override {
@@ -91,6 +91,7 @@ class SettingsTab : public ::testing::Test {
 
     config::AppConfig config;
     app::SettingsState state;
+    app::Actions actions;
     std::optional<test::UiHarness> ui;
 
   private:

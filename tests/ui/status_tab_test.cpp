@@ -24,16 +24,17 @@ struct StatusTab {
     app::StatusState state{std::nullopt, "http://127.0.0.1:7799", std::nullopt};
     SystemStatus next = kNvidia;
     int refreshes = 0;
-    app::AppServices services;
-    test::UiHarness ui{[this] { ui::draw_status_tab(state, services); }};
+    app::Actions actions{services()};
+    test::UiHarness ui{[this] { ui::draw_status_tab(state, actions); }};
 
-    StatusTab() {
-        services.now = [this] { return now; };
-        services.refresh_status = [this](app::StatusState& s) {
+    app::AppServices services() {
+        app::AppServices s;
+        s.now = [this] { return now; };
+        s.status_probe = [this] {
             ++refreshes;
-            s.status = next;
-            s.last_refresh = now;
+            return next;
         };
+        return s;
     }
 
     void show(const SystemStatus& status, std::chrono::milliseconds ago = 1s) {

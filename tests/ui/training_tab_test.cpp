@@ -48,14 +48,16 @@ Lines with(Lines head, const Lines& tail) {
 
 TEST(TrainingTab, AtStartShowsOnlyTheForm) {
     app::TrainingState state;
-    UiHarness ui([&] { ui::draw_training_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_training_tab(state, actions); });
     EXPECT_EQ(describe(ui.frame()), kForm);
 }
 
 TEST(TrainingTab, ProgressBlockShowsWhatTheStatusHolds) {
     app::TrainingState state;
     state.running = true;
-    UiHarness ui([&] { ui::draw_training_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_training_tab(state, actions); });
     const Lines progress_head{"separator", "label Training in progress..."};
     EXPECT_EQ(describe(ui.frame()), with(with(kForm, progress_head), {"button 🔄 Refresh Status"}));
 
@@ -83,7 +85,8 @@ TEST(TrainingTab, ProgressBlockShowsWhatTheStatusHolds) {
 TEST(TrainingTab, ABarWithoutANumberStillShowsItsText) {
     app::TrainingState state;
     state.running = true;
-    UiHarness ui([&] { ui::draw_training_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_training_tab(state, actions); });
     for (const float percent : {42.6f, std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(percent);
         state.status =
@@ -114,7 +117,8 @@ TEST(TrainingTab, StartSendsTheFormThenLogsAndShowsProgress) {
     core.start();
     app::TrainingState state;
     state.core_url = core.url();
-    UiHarness ui([&] { ui::draw_training_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_training_tab(state, actions); });
 
     // A failed start: the red line and nothing else.
     start_status = 500;
@@ -145,7 +149,8 @@ TEST(TrainingTab, StartSendsTheFormThenLogsAndShowsProgress) {
 
 TEST(TrainingTab, TypedValuesAreClampedAndFieldsAreBound) {
     app::TrainingState state;
-    UiHarness ui([&] { ui::draw_training_tab(state); });
+    app::Actions actions;
+    UiHarness ui([&] { ui::draw_training_tab(state, actions); });
     ui.frame();
     // A number typed into the value box (a plain click) or into the slider
     // itself (Ctrl+click) is clamped to the range; a negative one gives the

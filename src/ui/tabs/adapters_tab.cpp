@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/adapter_actions.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
@@ -23,12 +22,12 @@ struct AdapterRow {
 
 }  // namespace
 
-void draw_adapters_tab(app::AdaptersState& state) {
+void draw_adapters_tab(app::AdaptersState& state, app::Actions& actions) {
     heading("🔧 LoRA Adapters");
     {
         Row row;
         if (button("🔄 Refresh")) {
-            app::refresh_adapters(state);
+            actions.refresh_adapters(state);
         }
     }
     if (state.error) {
@@ -56,7 +55,7 @@ void draw_adapters_tab(app::AdaptersState& state) {
                 label("rank=" + std::to_string(*adapter.rank));
             }
             if (button(adapter.loaded ? "Unload" : "Load")) {
-                app::toggle_adapter(state, adapter.name, adapter.loaded);
+                actions.toggle_adapter(state, adapter.name, adapter.loaded);
             }
         }
         label("  " + adapter.path);

@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "config/app_config.h"
-#include "platform/browser.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
@@ -31,13 +30,13 @@ constexpr std::string_view site_host() {
 
 }  // namespace
 
-void draw_cloud_tab() {
+void draw_cloud_tab(app::Actions& actions) {
     const std::string host(site_host());
     heading("☁️ Cloud Providers");
     separator();
     label("Models and adapters are managed on the website:");
     if (button("➡ Open " + host)) {
-        platform::open_in_browser(std::string(config::kSiteUrl));
+        actions.open_site();
     }
     separator();
     label("Available via " + host + ":");

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/actions.h"
+
 namespace kv::ui {
 
-void draw_cloud_tab();
+void draw_cloud_tab(app::Actions& actions);
 
 }  // namespace kv::ui

@@ -3,19 +3,18 @@
 #include <cstddef>
 #include <string>
 
-#include "app/search_actions.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
 
-void draw_datasets_tab(app::DatasetsState& state, const app::AppServices& services) {
+void draw_datasets_tab(app::DatasetsState& state, app::Actions& actions) {
     heading("📚 Dataset Search — HuggingFace");
     {
         Row row;
         label("Search:");
         text_field("dataset_query", state.query);
         if (button("🔍 Search")) {
-            app::run_dataset_search(state, services.hub);
+            actions.run_dataset_search(state);
         }
     }
     if (state.hub_error) {

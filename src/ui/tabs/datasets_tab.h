@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_services.h"
+#include "app/actions.h"
 #include "app/datasets_state.h"
 
 namespace kv::ui {
 
-void draw_datasets_tab(app::DatasetsState& state, const app::AppServices& services);
+void draw_datasets_tab(app::DatasetsState& state, app::Actions& actions);
 
 }  // namespace kv::ui

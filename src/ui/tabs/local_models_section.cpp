@@ -2,18 +2,17 @@
 
 #include <cstddef>
 
-#include "app/model_actions.h"
 #include "common/number_format.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
 
-void draw_local_models_section(app::ModelsState& state) {
+void draw_local_models_section(app::ModelsState& state, app::Actions& actions) {
     {
         Row row;
         heading("💾 Local Models");
         if (button("🔄 Refresh")) {
-            app::refresh_local_models(state);
+            actions.refresh_local_models(state);
         }
     }
     if (state.local_error) {

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/model_actions.h"
-#include "app/search_actions.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
@@ -29,14 +27,14 @@ std::string shown_description(std::string_view text) {
 
 }  // namespace
 
-void draw_model_search_section(app::ModelsState& state, const app::AppServices& services) {
+void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
     heading("🤖 Model Search — HuggingFace");
     {
         Row row;
         label("Search:");
         text_field("model_query", state.query);
         if (button("🔍 Search")) {
-            app::run_model_search(state, services.hub);
+            actions.run_model_search(state);
         }
     }
     if (state.hub_error) {
@@ -60,7 +58,7 @@ void draw_model_search_section(app::ModelsState& state, const app::AppServices& 
                 label("↓" + std::to_string(*model.downloads));
             }
             if (button("⬇ Download")) {
-                app::request_download(state, model.id);
+                actions.request_download(state, model.id);
             }
         }
         if (!model.description.empty()) {

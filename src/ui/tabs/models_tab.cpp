@@ -6,10 +6,10 @@
 
 namespace kv::ui {
 
-void draw_models_tab(app::ModelsState& state, const app::AppServices& services) {
-    draw_model_search_section(state, services);
+void draw_models_tab(app::ModelsState& state, app::Actions& actions) {
+    draw_model_search_section(state, actions);
     separator();
-    draw_local_models_section(state);
+    draw_local_models_section(state, actions);
 }
 
 }  // namespace kv::ui

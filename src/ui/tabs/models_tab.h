@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_services.h"
+#include "app/actions.h"
 #include "app/models_state.h"
 
 namespace kv::ui {
 
-void draw_models_tab(app::ModelsState& state, const app::AppServices& services);
+void draw_models_tab(app::ModelsState& state, app::Actions& actions);
 
 }  // namespace kv::ui

@@ -1,6 +1,5 @@
 #include "ui/tabs/settings_tab.h"
 
-#include "app/settings_actions.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
@@ -20,7 +19,8 @@ void launch_mode_choice(config::LaunchMode& mode, config::LaunchMode value, std:
 
 }  // namespace
 
-void draw_settings_tab(app::SettingsState& state, config::AppConfig& config) {
+void draw_settings_tab(app::SettingsState& state, config::AppConfig& config,
+                       app::Actions& actions) {
     heading("⚙️ Settings");
     separator();
     labelled_field("Core URL:", "core_url", state.core_url);
@@ -41,7 +41,7 @@ void draw_settings_tab(app::SettingsState& state, config::AppConfig& config) {
     }
     separator();
     if (button("💾 Save Settings")) {
-        app::save_settings(state, config);
+        actions.save_settings(state, config);
     }
     if (state.saved) {
         colored_label(kGreen, "✅ Saved!");

@@ -19,15 +19,15 @@ void memory_bar(double used, double total) {
 
 }  // namespace
 
-void draw_status_tab(app::StatusState& state, const app::AppServices& services) {
+void draw_status_tab(app::StatusState& state, app::Actions& actions) {
     heading("📊 System Status");
     separator();
-    if (button("🔄 Refresh") && services.refresh_status) {
-        services.refresh_status(state);
+    if (button("🔄 Refresh")) {
+        actions.refresh_status(state);
     }
     if (state.last_refresh) {
         const float seconds =
-            std::chrono::duration<float>(services.now() - *state.last_refresh).count();
+            std::chrono::duration<float>(actions.now() - *state.last_refresh).count();
         label("Last refresh: " + format_rounded(seconds) + "s ago");
     }
     if (!state.status) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/app_services.h"
+#include "app/actions.h"
 #include "app/status_state.h"
 
 namespace kv::ui {
 
-void draw_status_tab(app::StatusState& state, const app::AppServices& services);
+void draw_status_tab(app::StatusState& state, app::Actions& actions);
 
 }  // namespace kv::ui

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/training_actions.h"
 #include "common/number_format.h"
 #include "ui/widgets.h"
 
@@ -37,7 +36,7 @@ void draw_progress(const core::TrainingStatus& status) {
 
 }  // namespace
 
-void draw_training_tab(app::TrainingState& state) {
+void draw_training_tab(app::TrainingState& state, app::Actions& actions) {
     heading("⚙️ Fine-tuning (LoRA)");
     separator();
     {
@@ -56,7 +55,7 @@ void draw_training_tab(app::TrainingState& state) {
     slider_u64("Batch size", state.batch_size, 1, 16);
 
     if (button("▶ Start Training")) {
-        app::request_training(state);
+        actions.request_training(state);
     }
     if (state.error) {
         colored_label(kRed, *state.error);
@@ -69,7 +68,7 @@ void draw_training_tab(app::TrainingState& state) {
             draw_progress(*state.status);
         }
         if (button("🔄 Refresh Status")) {
-            app::refresh_training_status(state);
+            actions.refresh_training_status(state);
         }
     }
 

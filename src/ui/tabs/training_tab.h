@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/actions.h"
 #include "app/training_state.h"
 
 namespace kv::ui {
 
-void draw_training_tab(app::TrainingState& state);
+void draw_training_tab(app::TrainingState& state, app::Actions& actions);
 
 }  // namespace kv::ui
