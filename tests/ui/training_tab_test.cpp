@@ -38,7 +38,10 @@ const Lines kForm = {
     "box Epochs = 3",
     "slider Batch size = 4",
     "box Batch size = 4",
+    "row{",
     "button ▶ Start Training",
+    "check Follow run",
+    "}row",
 };
 
 Lines with(Lines head, const Lines& tail) {
