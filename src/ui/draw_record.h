@@ -57,7 +57,7 @@ struct DrawnItem {
     // Sliders and value boxes: the value; progress bars: the filled fraction;
     // chart points: the plotted value (their rect: where, 0 wide and high).
     double value = 0.0;
-    std::string id;      // text fields, sliders and value boxes: their id label
+    std::string id;  // text fields, sliders and value boxes: their id label
     // The widget has the keyboard: the navigation cursor is on it, or it is
     // being edited.
     bool focused = false;

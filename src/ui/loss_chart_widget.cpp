@@ -53,13 +53,24 @@ void record_chart(const app::LossChart& chart, const app::ChartPlot& plot, ImVec
     if (recorder == nullptr) {
         return;
     }
-    recorder->items.push_back(DrawnItem{ItemKind::Chart, chart.last_value, std::nullopt,
-                                        Rect{min.x, min.y, max.x, max.y}, false, 0.0, {}, false});
+    recorder->items.push_back(DrawnItem{ItemKind::Chart,
+                                        chart.last_value,
+                                        std::nullopt,
+                                        Rect{min.x, min.y, max.x, max.y},
+                                        false,
+                                        0.0,
+                                        {},
+                                        false});
     for (const app::ChartPoint& point : chart.points) {
         const app::ScreenPoint p = plot.place(point);
-        recorder->items.push_back(DrawnItem{ItemKind::ChartPoint, app::describe_point(chart, point),
-                                            std::nullopt, Rect{p.x, p.y, p.x, p.y}, false,
-                                            point.y, {}, false});
+        recorder->items.push_back(DrawnItem{ItemKind::ChartPoint,
+                                            app::describe_point(chart, point),
+                                            std::nullopt,
+                                            Rect{p.x, p.y, p.x, p.y},
+                                            false,
+                                            point.y,
+                                            {},
+                                            false});
     }
 }
 
@@ -103,25 +114,24 @@ void loss_chart(const app::RunSeries& series, float height, float width_share) {
     const float plot_top = min.y + pad + line + pad;
     const float plot_bottom = max.y - pad - 2.0f * line - pad / 2.0f;
     const float zero = text_width("0");
-    const float widest_x_label = series.axis() == app::RunAxis::Progress
-                                     ? text_width("100%")
-                                     : text_width("0:00:00");
+    const float widest_x_label =
+        series.axis() == app::RunAxis::Progress ? text_width("100%") : text_width("0:00:00");
     const int y_ticks = static_cast<int>((plot_bottom - plot_top) / (kTickLinesApart * line)) + 1;
     // The loss labels set the left margin; the number of progress or time
     // labels is taken for a margin of a usual loss label's width.
     const float usual_left = min.x + pad + text_width("0.000") + pad;
     const float plot_right = max.x - pad - widest_x_label / 2.0f;
-    const int x_ticks = static_cast<int>((plot_right - usual_left) /
-                                         (widest_x_label + kTickGapZeros * zero)) + 1;
+    const int x_ticks =
+        static_cast<int>((plot_right - usual_left) / (widest_x_label + kTickGapZeros * zero)) + 1;
     const app::LossChart chart = app::make_loss_chart(series, x_ticks, y_ticks);
     float widest_y_label = 0.0f;
     for (const app::AxisTick& tick : chart.y.ticks) {
         widest_y_label = std::max(widest_y_label, text_width(tick.label));
     }
     const float plot_left = std::min(min.x + pad + widest_y_label + pad, plot_right - 1.0f);
-    const app::ChartPlot plot(chart.x, chart.y,
-                              {{plot_left, plot_top}, {plot_right, std::max(plot_top + 1.0f,
-                                                                           plot_bottom)}});
+    const app::ChartPlot plot(
+        chart.x, chart.y,
+        {{plot_left, plot_top}, {plot_right, std::max(plot_top + 1.0f, plot_bottom)}});
 
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.AddRectFilled(min, max, colour(ImGuiCol_FrameBg), ImGui::GetStyle().FrameRounding);
@@ -165,8 +175,8 @@ void loss_chart(const app::RunSeries& series, float height, float width_share) {
         const ImU32 curve = colour(ImGuiCol_PlotLines);
         draw.AddPolyline(placed.data(), static_cast<int>(placed.size()), curve, ImDrawFlags_None,
                          kLineWidth * scale);
-        const bool marks = static_cast<float>(placed.size()) * kMarkSpacing * scale <=
-                           plot_right - plot_left;
+        const bool marks =
+            static_cast<float>(placed.size()) * kMarkSpacing * scale <= plot_right - plot_left;
         if (marks) {
             for (const ImVec2& p : placed) {
                 draw.AddCircleFilled(p, kMarkRadius * scale, curve);

@@ -103,7 +103,11 @@ TEST(FollowRunWindow, TheWindowReadsAFollowedRunOnItsOwnAndTellsItsEnd) {
     const char* build_dir = std::getenv("KV_BUILD_DIR");
     ASSERT_NE(build_dir, nullptr);
 
+    // GLib's test bus takes DISPLAY out of the environment as it starts;
+    // the program needs it back.
+    const std::string display = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
     test::PrivateSessionBus bus;
+    ::setenv("DISPLAY", display.c_str(), 1);
     test::NotificationServer notices(bus.address(), test::NotificationServer::Answer::Id);
     ASSERT_TRUE(notices.ready());
 

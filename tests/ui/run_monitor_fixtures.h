@@ -25,7 +25,7 @@ namespace kv::test {
 using Lines = std::vector<std::string>;
 
 struct TestClock {
-    Instant now = Instant{} + 100h;
+    Instant now = Instant{} + std::chrono::hours(100);
 };
 
 // Services on the test clock that reach nothing but the core; notifications

@@ -51,7 +51,8 @@ TEST(RunMonitor, FollowReadsAtOnceThenEveryFiveSecondsWhateverTheTab) {
     clock.now += 1h;
     ui.frame();
     EXPECT_EQ(core.reads(), 3u) << "unticked, nothing is read";
-    EXPECT_EQ(test::drawn_line(test::section(ui.last()), 0), "heading Run: running") << "the last read stays";
+    EXPECT_EQ(test::drawn_line(test::section(ui.last()), 0), "heading Run: running")
+        << "the last read stays";
 }
 
 TEST(RunMonitor, AProgramStartedAnewFindsTheRunGoingOnTheCore) {
@@ -83,13 +84,15 @@ TEST(RunMonitor, AProgramStartedAnewFindsTheRunGoingOnTheCore) {
     EXPECT_EQ(Lines(shown.begin(), shown.begin() + static_cast<long>(head.size())), head);
     EXPECT_EQ(head[1], "bar 40%");
     EXPECT_EQ(head[2], "label Epoch 2 / 3");
-    EXPECT_TRUE(test::has_line(found, "chart Last loss " + app::loss_text(*expected.loss) + " at 40%"));
+    EXPECT_TRUE(
+        test::has_line(found, "chart Last loss " + app::loss_text(*expected.loss) + " at 40%"));
     EXPECT_TRUE(test::has_line(found, "label " + expected.log.back())) << "the core's log";
     EXPECT_FALSE(test::has_line(found, "label Training in progress...")) << "no start made here";
 
     // The run goes on on the core: a start from here is refused.
     ui.click("▶ Start Training");
-    EXPECT_TRUE(test::has_line(ui.frame(), "label(255,0,0) API error: Start training failed: 409 Conflict"));
+    EXPECT_TRUE(test::has_line(ui.frame(),
+                               "label(255,0,0) API error: Start training failed: 409 Conflict"));
 
     // Read on: the time left once two reads show progress, then the end.
     core.advance(6s);
@@ -123,8 +126,7 @@ TEST(RunMonitor, TheChartPlotsEveryReadOfTheCurrentRun) {
          "Last loss 1.5000 at 30%"},
         {"a lower progress begins a new series: a run started elsewhere",
          {R"({"running":true,"progress_pct":80,"loss":0.5})",
-          R"({"running":true,"progress_pct":10,"loss":2.1})",
-          R"([true,12,1,3,2.0,["step"]])"},
+          R"({"running":true,"progress_pct":10,"loss":2.1})", R"([true,12,1,3,2.0,["step"]])"},
          {"10%: loss 2.1000", "12%: loss 2.0000"},
          "Last loss 2.0000 at 12%"},
         {"a loss without progress: every point against the time since the run was first seen",
@@ -157,7 +159,7 @@ TEST(RunMonitor, PointingAtAPointShowsItsValues) {
     for (const float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(scale);
         test::ScriptedCore core({R"({"running":true,"progress_pct":25,"loss":1.25})",
-                           R"({"running":true,"progress_pct":50,"loss":0.75})"});
+                                 R"({"running":true,"progress_pct":50,"loss":0.75})"});
         test::TestClock clock;
         app::GatewayApp app(test::on_fine_tune(core.url()), test::services_on(clock));
         UiHarness ui(app, scale);
@@ -172,7 +174,7 @@ TEST(RunMonitor, PointingAtAPointShowsItsValues) {
         const float x = point->rect.x0;
         const float y = point->rect.y0;
         EXPECT_TRUE(test::has_line(ui.point_at(x + 3.0f * scale, y - 3.0f * scale),
-                             "label 25%: loss 1.2500"));
+                                   "label 25%: loss 1.2500"));
         EXPECT_FALSE(test::has_line(ui.point_at(x + 12.0f * scale, y), "label 25%: loss 1.2500"));
         EXPECT_TRUE(ui.all_vertices_finite());
     }
