@@ -32,7 +32,7 @@ enum class ItemKind {
     ProgressBar,
     RowBegin,
     RowEnd,
-    ScrollBegin,
+    ScrollBegin,  // its rect: the area's place in the window
     ScrollEnd,
 };
 

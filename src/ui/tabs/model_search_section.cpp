@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/widgets.h"
 
@@ -45,8 +46,18 @@ void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
     }
     separator();
     label("Found " + std::to_string(state.hub_results.size()) + " models:");
+    // A result is a row and, with a description, the lines under it.
+    std::vector<std::string> descriptions;
+    std::vector<float> heights;
+    descriptions.reserve(state.hub_results.size());
+    heights.reserve(state.hub_results.size());
+    for (const hub::HuggingFaceModel& model : state.hub_results) {
+        descriptions.push_back(model.description.empty() ? std::string()
+                                                         : shown_description(model.description));
+        heights.push_back(item_height(1, 0) + label_height(descriptions.back()));
+    }
     ScrollArea area("model_results");
-    for (std::size_t i = 0; i < state.hub_results.size(); ++i) {
+    list_items(heights, [&](std::size_t i) {
         IdScope scope(static_cast<int>(i));
         // A download refreshes the local list and never touches the results,
         // so this row stays valid through the click.
@@ -61,10 +72,10 @@ void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
                 actions.request_download(state, model.id);
             }
         }
-        if (!model.description.empty()) {
-            label(shown_description(model.description));
+        if (!descriptions[i].empty()) {
+            label(descriptions[i]);
         }
-    }
+    });
 }
 
 }  // namespace kv::ui
