@@ -6,6 +6,8 @@
 //
 //   bench_long_lists [rows] [frames]      (default 300000 rows, 30 frames)
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,8 +28,6 @@
 #include "ui/tabs/datasets_tab.h"
 #include "ui/tabs/models_tab.h"
 #include "ui/tabs/training_tab.h"
-
-#include <imgui.h>
 
 namespace {
 
@@ -55,15 +55,15 @@ struct FrameCost {
 FrameCost draw_frames(const std::function<void()>& body, int frames) {
     kv::ui::HeadlessBackend backend({1200, 800});
     kv::ui::FrameRunner runner(backend, 1.0f, kv::ui::FontChoice::Program);
-    const kv::ui::FrameSteps steps{nullptr, [&body] {
-                                       ImGui::SetNextWindowPos(ImVec2(0, 0));
-                                       ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-                                       ImGui::Begin("##body", nullptr,
-                                                    ImGuiWindowFlags_NoDecoration |
-                                                        ImGuiWindowFlags_NoSavedSettings);
-                                       body();
-                                       ImGui::End();
-                                   }};
+    const kv::ui::FrameSteps steps{
+        nullptr, [&body] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+            ImGui::Begin("##body", nullptr,
+                         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+            body();
+            ImGui::End();
+        }};
     std::vector<double> wall;
     std::vector<double> cpu;
     for (int frame = 0; frame < frames + 4; ++frame) {
@@ -104,10 +104,14 @@ int main(int argc, char** argv) {
                                      i % 50 == 0});
         training.log.push_back("Epoch 2/3, step " + std::to_string(i) + "/30: loss 1.2345");
         datasets.hub_results.push_back({model_name(i), "org", 1091374u + i, {}});
-        results.hub_results.push_back({model_name(i), "org", 1091374u + i, std::nullopt, {},
-                                       std::nullopt,
-                                       i % 2 == 0 ? "A model of the bench, " + std::to_string(i)
-                                                  : std::string()});
+        results.hub_results.push_back(
+            {model_name(i),
+             "org",
+             1091374u + i,
+             std::nullopt,
+             {},
+             std::nullopt,
+             i % 2 == 0 ? "A model of the bench, " + std::to_string(i) : std::string()});
     }
 
     struct List {

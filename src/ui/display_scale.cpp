@@ -48,7 +48,9 @@ Extent room_inside(ScreenRect area, FrameSize frame) {
 }
 
 WindowSizes window_sizes(Extent size, Extent minimum, float scale, Extent room) {
-    const auto fit = [](int pixels, int limit) { return limit > 0 ? std::min(pixels, limit) : pixels; };
+    const auto fit = [](int pixels, int limit) {
+        return limit > 0 ? std::min(pixels, limit) : pixels;
+    };
     const auto fit_extent = [&](Extent points) {
         const Extent pixels = to_pixels(points, scale);
         return Extent{fit(pixels.width, room.width), fit(pixels.height, room.height)};

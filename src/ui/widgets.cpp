@@ -71,8 +71,8 @@ void learn_area_places(const UiState& ui, ImGuiWindow* window) {
     }
     // The foot of the window's content in the last frame, in the units of
     // GetCursorPosY (Dear ImGui's content size is still the last frame's).
-    const float end = window->DC.CursorStartPos.y - window->Pos.y + window->Scroll.y +
-                      window->ContentSize.y;
+    const float end =
+        window->DC.CursorStartPos.y - window->Pos.y + window->Scroll.y + window->ContentSize.y;
     ImGuiStorage* storage = ImGui::GetStateStorage();
     float areas_below = 0.0f;
     for (std::size_t i = placed.size(); i-- > 0;) {
@@ -140,7 +140,8 @@ std::vector<ItemRange> ranges_to_draw(ImGuiWindow* window, const std::vector<flo
             ++shown.last;
         }
         if (!g.NavScoringNoClipRect.IsInverted()) {
-            ranges.push_back(by_position(g.NavScoringNoClipRect.Min.y, g.NavScoringNoClipRect.Max.y));
+            ranges.push_back(
+                by_position(g.NavScoringNoClipRect.Min.y, g.NavScoringNoClipRect.Max.y));
         }
         if ((g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 && g.NavTabbingDir == -1) {
             ranges.push_back({count - 1, count});
@@ -496,9 +497,9 @@ FormLabels::FormLabels(std::initializer_list<std::string_view> labels) {
     float widest = 0.0f;
     for (const std::string_view text : labels) {
         const DisplayText shown(visible(text));
-        widest = std::max(widest, ImGui::CalcTextSize(shown.view().data(),
-                                                      shown.view().data() + shown.view().size())
-                                      .x);
+        widest = std::max(
+            widest,
+            ImGui::CalcTextSize(shown.view().data(), shown.view().data() + shown.view().size()).x);
     }
     column_ = widest + ImGui::GetStyle().ItemSpacing.x;
 }

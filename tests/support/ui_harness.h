@@ -36,8 +36,7 @@ class UiHarness {
     // of `window` points (1200 x 800 unless told) at `scale` pixels per point.
     explicit UiHarness(app::GatewayApp& app, float scale = 1.0f, ui::Extent window = kWindow);
     // Draws `body` alone inside a full-size window, as a tab body is drawn.
-    explicit UiHarness(std::function<void()> body, float scale = 1.0f,
-                       ui::Extent window = kWindow);
+    explicit UiHarness(std::function<void()> body, float scale = 1.0f, ui::Extent window = kWindow);
 
     // The window's size unless told otherwise, in points.
     static constexpr ui::Extent kWindow{1200, 800};
