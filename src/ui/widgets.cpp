@@ -570,12 +570,11 @@ float item_height(int rows, int lines) {
            static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing();
 }
 
-float label_height(std::string_view text) {
-    if (text.empty()) {
+float text_height(int lines) {
+    if (lines <= 0) {
         return 0.0f;
     }
-    return ImGui::CalcTextSize(text.data(), text.data() + text.size(), false).y +
-           ImGui::GetStyle().ItemSpacing.y;
+    return static_cast<float>(lines) * ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
 }
 
 void list_items(std::size_t count, float height, const std::function<void(std::size_t)>& draw) {

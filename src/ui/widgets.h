@@ -98,8 +98,9 @@ void list_items(std::span<const float> heights, const std::function<void(std::si
 // The height of an item made of `rows` rows of widgets and `lines` lines of
 // text under them, with the spacing after it.
 float item_height(int rows, int lines);
-// The height of a label of `text` with the spacing after it; 0 for no text.
-float label_height(std::string_view text);
+// The height of a label of `lines` lines with the spacing after it; 0 for
+// none.
+float text_height(int lines);
 
 // Makes the widget ids inside unique, for repeated rows.
 class IdScope {

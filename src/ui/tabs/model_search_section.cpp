@@ -1,5 +1,6 @@
 #include "ui/tabs/model_search_section.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,6 +27,19 @@ std::string shown_description(std::string_view text) {
     return "  " + std::string(text.substr(0, cut)) + "...";
 }
 
+// The lines of the description as shown: none without one. A line break
+// at the very end starts no line (cut descriptions end with "...").
+int description_lines(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    std::string_view shown = text.substr(0, kDescriptionBytes);
+    if (text.size() <= kDescriptionBytes && shown.back() == '\n') {
+        shown.remove_suffix(1);
+    }
+    return 1 + static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+}
+
 }  // namespace
 
 void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
@@ -46,15 +60,13 @@ void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
     }
     separator();
     label("Found " + std::to_string(state.hub_results.size()) + " models:");
-    // A result is a row and, with a description, the lines under it.
-    std::vector<std::string> descriptions;
+    // A result is a row and, with a description, its lines under it. Only
+    // the lines are counted for every result (their text is not measured):
+    // the results in sight are drawn.
     std::vector<float> heights;
-    descriptions.reserve(state.hub_results.size());
     heights.reserve(state.hub_results.size());
     for (const hub::HuggingFaceModel& model : state.hub_results) {
-        descriptions.push_back(model.description.empty() ? std::string()
-                                                         : shown_description(model.description));
-        heights.push_back(item_height(1, 0) + label_height(descriptions.back()));
+        heights.push_back(item_height(1, 0) + text_height(description_lines(model.description)));
     }
     ScrollArea area("model_results");
     list_items(heights, [&](std::size_t i) {
@@ -72,8 +84,8 @@ void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
                 actions.request_download(state, model.id);
             }
         }
-        if (!descriptions[i].empty()) {
-            label(descriptions[i]);
+        if (!model.description.empty()) {
+            label(shown_description(model.description));
         }
     });
 }
