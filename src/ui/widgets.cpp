@@ -534,6 +534,11 @@ ScrollArea::ScrollArea(std::string_view id) {
     const int frame = ImGui::GetFrameCount();
     if (ui.areas_frame != frame) {
         ui.last_areas.swap(ui.areas);
+        if (ui.areas_frame != frame - 1) {
+            // Placed frames ago (a tab with no areas was shown since): what
+            // lies below them then is not known now; keep what was learnt.
+            ui.last_areas.clear();
+        }
         ui.areas.clear();
         ui.areas_frame = frame;
     }

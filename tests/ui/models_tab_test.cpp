@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gateway_app.h"
 #include "app/models_state.h"
 #include "support/test_server.h"
 #include "support/ui_harness.h"
@@ -152,6 +153,48 @@ TEST(ModelsTab, TwoLongListsShareTheHeight) {
         ui.scroll(0, -10000.0f);
         expect_in_sight(ui, "📦 org/result-19", w);
         expect_in_sight(ui, "  A model of the search, number 19", w);
+    }
+}
+
+std::vector<ui::Rect> area_rects(const ui::FrameRecord& record) {
+    std::vector<ui::Rect> areas;
+    for (const ui::DrawnItem& item : record.items) {
+        if (item.kind == ui::ItemKind::ScrollBegin) {
+            areas.push_back(item.rect);
+        }
+    }
+    return areas;
+}
+
+// Back from another tab, the areas have their sizes at once: what another
+// tab drew frames ago does not count as what lies below them.
+TEST(ModelsTab, BackFromAnotherTabTheAreasKeepTheirSizes) {
+    app::AppServices services;
+    services.status_probe = [] { return probe::SystemStatus{}; };
+    config::AppConfig config;
+    config.selected_tab = "Models";
+    app::GatewayApp app(config, services);
+    app.models_state.hub_results = twenty_results();
+    for (int i = 0; i < 30; ++i) {
+        app.models_state.local_models.push_back(
+            {std::to_string(i), "local-" + std::to_string(i), std::nullopt, std::nullopt, false});
+    }
+    UiHarness ui(app);
+    for (int i = 0; i < 3; ++i) {
+        ui.frame();
+    }
+    const std::vector<ui::Rect> settled = area_rects(ui.frame());
+    ASSERT_EQ(settled.size(), 2u);
+    ui.click("📊 Status");
+    for (int i = 0; i < 3; ++i) {
+        ui.frame();
+    }
+    ui.click("🤖 Models");
+    const std::vector<ui::Rect> back = area_rects(ui.last());
+    ASSERT_EQ(back.size(), 2u);
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].y0, settled[i].y0) << i;
+        EXPECT_EQ(back[i].y1, settled[i].y1) << i;
     }
 }
 
