@@ -36,4 +36,38 @@ bool same_scale(float a, float b);
 // window system may round a scaled size down by a pixel.
 bool needs_resize(Extent actual, Extent wanted);
 
+// A place on the screen and the window's frame around its inside, in pixels.
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+struct ScreenRect {
+    Point origin;
+    Extent size;
+};
+struct FrameSize {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The room that the work area `area` leaves the window's inside, with the
+// frame around it.
+Extent room_inside(ScreenRect area, FrameSize frame);
+
+// The window's size and smallest size in pixels: the sizes in points at
+// `scale`, each cut down to `room` where it is larger (the size still in
+// points, only fewer of them). A side of `room` of 0 or less sets no limit.
+struct WindowSizes {
+    Extent size;
+    Extent minimum;
+    friend bool operator==(const WindowSizes&, const WindowSizes&) = default;
+};
+WindowSizes window_sizes(Extent size, Extent minimum, float scale, Extent room);
+
+// Where the inside of a window of `size` pixels with `frame` around it,
+// placed at `inside`, is moved so that the whole window lies in `area`: as
+// little as can be, to the area's left and top edges first where it is
+// larger than the area.
+Point keep_inside(Point inside, Extent size, FrameSize frame, ScreenRect area);
+
 }  // namespace kv::ui

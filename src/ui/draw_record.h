@@ -32,7 +32,7 @@ enum class ItemKind {
     ProgressBar,
     RowBegin,
     RowEnd,
-    ScrollBegin,
+    ScrollBegin,  // its rect: the area's place in the window
     ScrollEnd,
     Checkbox,
     Chart,       // a chart's box; its text: the last value it shows

@@ -12,7 +12,8 @@ namespace kv::ui {
 void enable_keyboard(ImGuiIO& io);
 
 // Call right after ImGui::NewFrame and before any widget: a Tab press of
-// this frame moves to the next (Shift: the previous) widget of any kind.
+// this frame moves to the next (Shift: the previous) widget of any kind, and
+// a click lets go of a widget held from the keyboard.
 void begin_keyboard_frame();
 // Call after the last widget of the frame.
 void end_keyboard_frame();

@@ -35,10 +35,25 @@ struct UiState {
     struct Layout {
         bool is_row;
         int placed;
+        // Where a row's next widget starts, from the row's start in pixels;
+        // below 0: after the widget before it.
+        float next_x = -1.0f;
     };
     std::vector<Layout> layouts;
     // The frame carries a Tab move widened by begin_keyboard_frame.
     bool tabbing = false;
+
+    // Where the scroll areas were placed, in this frame so far and in the
+    // last: the next frame sizes them from it (area_share.h).
+    struct AreaPlace {
+        unsigned window;  // the window the area is drawn in
+        unsigned id;
+        float top;  // from the top of the window's content
+        float height;
+    };
+    std::vector<AreaPlace> areas;
+    std::vector<AreaPlace> last_areas;
+    int areas_frame = -1;
 };
 
 // Ties `state` to the current Dear ImGui context (its io.UserData).

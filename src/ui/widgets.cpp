@@ -5,9 +5,11 @@
 #include <misc/cpp/imgui_stdlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
+#include "ui/area_share.h"
 #include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/ui_state.h"
@@ -36,14 +38,155 @@ float pixels(float points) {
     return points * ui_state().scale;
 }
 
-ImGuiID scroll_height_key(ImGuiID child_id) {
-    return child_id ^ 0x5c7011u;
+// What a window keeps of each scroll area in it between frames, in its
+// state storage.
+enum class AreaFact : unsigned {
+    Content,  // the height of the area's content
+    Fixed,    // the height of what is not an area from its top to the end of the window's content
+    Next,     // the area drawn next in the window, or 0
+};
+
+ImGuiID area_key(ImGuiID area, AreaFact fact) {
+    const auto index = static_cast<unsigned>(fact);
+    return ImHashData(&index, sizeof index, area);
+}
+
+// An area is not made shorter than this many rows, or its content.
+constexpr float kFloorRows = 3.0f;
+// How many areas below one are looked at; a tab has two at most.
+constexpr int kMaxAreasBelow = 8;
+
+// Notes for each scroll area that the last frame drew in `window` what lay
+// below it: the height of the rest of the window's content apart from the
+// areas, and the area that came next.
+void learn_area_places(const UiState& ui, ImGuiWindow* window) {
+    std::vector<UiState::AreaPlace> placed;
+    for (const UiState::AreaPlace& area : ui.last_areas) {
+        if (area.window == window->ID) {
+            placed.push_back(area);
+        }
+    }
+    if (placed.empty()) {
+        return;
+    }
+    // The foot of the window's content in the last frame, in the units of
+    // GetCursorPosY (Dear ImGui's content size is still the last frame's).
+    const float end =
+        window->DC.CursorStartPos.y - window->Pos.y + window->Scroll.y + window->ContentSize.y;
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    float areas_below = 0.0f;
+    for (std::size_t i = placed.size(); i-- > 0;) {
+        areas_below += placed[i].height;
+        storage->SetFloat(area_key(placed[i].id, AreaFact::Fixed),
+                          end - placed[i].top - areas_below);
+        storage->SetInt(area_key(placed[i].id, AreaFact::Next),
+                        i + 1 < placed.size() ? static_cast<int>(placed[i + 1].id) : 0);
+    }
+}
+
+// The height of the area `id` with `free` pixels below its top: its share
+// beside the areas drawn under it in the last frame, with room left for
+// what else lies below.
+float area_height(ImGuiID id, float free) {
+    const ImGuiStorage* storage = ImGui::GetStateStorage();
+    const float floor = kFloorRows * ImGui::GetFrameHeightWithSpacing();
+    // An area not drawn before is taken for a few rows high until measured.
+    std::vector<float> contents{storage->GetFloat(area_key(id, AreaFact::Content), floor)};
+    auto next = static_cast<ImGuiID>(storage->GetInt(area_key(id, AreaFact::Next), 0));
+    for (int below = 0; next != 0 && below < kMaxAreasBelow; ++below) {
+        contents.push_back(storage->GetFloat(area_key(next, AreaFact::Content), floor));
+        next = static_cast<ImGuiID>(storage->GetInt(area_key(next, AreaFact::Next), 0));
+    }
+    const float fixed = storage->GetFloat(area_key(id, AreaFact::Fixed), 0.0f);
+    return std::max(1.0f, std::floor(area_share(free - fixed, contents, floor)));
+}
+
+// Items [first, last) of a list.
+struct ItemRange {
+    std::size_t first;
+    std::size_t last;
+};
+
+// The items of a list whose tops are `tops` (from the list's top at `start`,
+// the list's foot last) that a frame draws, as Dear ImGui's clipper chooses
+// them: those in sight, one more in the direction the keyboard moves, the
+// one that has the keyboard focus and those a move looks at (the last one
+// for Shift+Tab). In order, apart.
+std::vector<ItemRange> ranges_to_draw(ImGuiWindow* window, const std::vector<float>& tops,
+                                      float start) {
+    const ImGuiContext& g = *GImGui;
+    const std::size_t count = tops.size() - 1;
+    const auto first_below = [&](float y) {  // the first item whose foot lies below y
+        const auto it = std::upper_bound(tops.begin() + 1, tops.end(), y - start);
+        return std::min(static_cast<std::size_t>(it - tops.begin() - 1), count - 1);
+    };
+    const auto last_above = [&](float y) {  // one past the last item whose top lies above y
+        const auto it = std::lower_bound(tops.begin(), tops.end() - 1, y - start);
+        return std::max(static_cast<std::size_t>(it - tops.begin()), std::size_t{1});
+    };
+    const auto by_position = [&](float y0, float y1) {
+        const std::size_t first = first_below(y0);
+        return ItemRange{first, std::max(last_above(y1), first + 1)};
+    };
+    std::vector<ItemRange> ranges;
+    ItemRange shown = by_position(window->ClipRect.Min.y, window->ClipRect.Max.y);
+    const bool moving = g.NavMoveScoringItems && g.NavWindow != nullptr &&
+                        g.NavWindow->RootWindowForNav == window->RootWindowForNav;
+    if (moving) {
+        if (g.NavMoveClipDir == ImGuiDir_Up && shown.first > 0) {
+            --shown.first;
+        }
+        if (g.NavMoveClipDir == ImGuiDir_Down && shown.last < count) {
+            ++shown.last;
+        }
+        if (!g.NavScoringNoClipRect.IsInverted()) {
+            ranges.push_back(
+                by_position(g.NavScoringNoClipRect.Min.y, g.NavScoringNoClipRect.Max.y));
+        }
+        if ((g.NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0 && g.NavTabbingDir == -1) {
+            ranges.push_back({count - 1, count});
+        }
+    }
+    if (g.NavId != 0 && window->NavLastIds[0] == g.NavId) {
+        const ImRect focus = ImGui::WindowRectRelToAbs(window, window->NavRectRel[0]);
+        ranges.push_back(by_position(focus.Min.y, focus.Max.y));
+    }
+    ranges.push_back(shown);
+    std::sort(ranges.begin(), ranges.end(),
+              [](const ItemRange& a, const ItemRange& b) { return a.first < b.first; });
+    std::vector<ItemRange> fused;
+    for (const ItemRange& range : ranges) {
+        if (!fused.empty() && range.first <= fused.back().last) {
+            fused.back().last = std::max(fused.back().last, range.last);
+        } else {
+            fused.push_back(range);
+        }
+    }
+    return fused;
+}
+
+// Moves the cursor down to `y` as Dear ImGui's clipper does, so the window
+// measures its content as if the items skipped had been drawn.
+void seek_list_line(float y, float line_height) {
+    const ImGuiContext& g = *GImGui;
+    ImGuiWindow* window = g.CurrentWindow;
+    window->DC.CursorPos.y = y;
+    window->DC.CursorMaxPos.y = std::max(window->DC.CursorMaxPos.y, y - g.Style.ItemSpacing.y);
+    window->DC.CursorPosPrevLine.y = y - line_height;
+    window->DC.PrevLineSize.y = line_height - g.Style.ItemSpacing.y;
 }
 
 // Keeps the next widget on the current row's line.
 void place() {
     auto& layouts = ui_state().layouts;
-    if (!layouts.empty() && layouts.back().is_row && layouts.back().placed++ > 0) {
+    if (layouts.empty() || !layouts.back().is_row || layouts.back().placed++ == 0) {
+        return;
+    }
+    UiState::Layout& row = layouts.back();
+    if (row.next_x >= 0.0f) {
+        ImGui::SameLine(row.next_x);
+        row.next_x = -1.0f;
+    } else {
         ImGui::SameLine();
     }
 }
@@ -73,9 +216,9 @@ void record(ItemKind kind, std::string_view text, std::optional<Color> color = s
                                         std::string(id), focused});
 }
 
-void record_marker(ItemKind kind) {
+void record_marker(ItemKind kind, Rect rect = {}) {
     if (FrameRecord* recorder = ui_state().recorder; recorder != nullptr) {
-        recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, {}, false, 0.0, {}, false});
+        recorder->items.push_back(DrawnItem{kind, {}, std::nullopt, rect, false, 0.0, {}, false});
     }
 }
 
@@ -84,14 +227,20 @@ std::string_view visible(std::string_view label) {
     return label.substr(0, label.find("##"));
 }
 
-// Whether text placed at the cursor can show in the window: its lines and
-// one more (a row lowers its text to the framed widgets' baseline), across
-// the rest of the line.
+// Whether text placed at the cursor can show in the window: its lines (as
+// wrapped, when it wraps) and one more (a row lowers its text to the framed
+// widgets' baseline), across the rest of the line.
 bool text_may_show(std::string_view text) {
-    const auto lines = 2 + std::count(text.begin(), text.end(), '\n');
     const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    return ImGui::IsRectVisible(
-        ImVec2(width, static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing()));
+    float height = 0.0f;
+    if (ImGui::GetCurrentWindowRead()->DC.TextWrapPos >= 0.0f) {
+        height = ImGui::CalcTextSize(text.data(), text.data() + text.size(), false, width).y +
+                 ImGui::GetTextLineHeightWithSpacing();
+    } else {
+        const auto lines = 2 + std::count(text.begin(), text.end(), '\n');
+        height = static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing();
+    }
+    return ImGui::IsRectVisible(ImVec2(width, height));
 }
 
 // Text in the current font, in the order it is drawn (display_text.h), its
@@ -251,7 +400,11 @@ void label(std::string_view text) {
 void colored_label(Color color, std::string_view text) {
     place_text();
     ImGui::PushStyleColor(ImGuiCol_Text, to_imgui(color));
+    // Error and status lines (a long path, a long address) wrap at the
+    // window's edge rather than run past it.
+    ImGui::PushTextWrapPos(0.0f);
     draw_text(text);
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
     record(ItemKind::Label, text, color);
 }
@@ -351,6 +504,25 @@ void progress_bar(float fraction, std::string_view text) {
     record(ItemKind::ProgressBar, text, std::nullopt, false, fill);
 }
 
+FormLabels::FormLabels(std::initializer_list<std::string_view> labels) {
+    float widest = 0.0f;
+    for (const std::string_view text : labels) {
+        const DisplayText shown(visible(text));
+        widest = std::max(
+            widest,
+            ImGui::CalcTextSize(shown.view().data(), shown.view().data() + shown.view().size()).x);
+    }
+    column_ = widest + ImGui::GetStyle().ItemSpacing.x;
+}
+
+void FormLabels::label(std::string_view text) const {
+    ui::label(text);
+    auto& layouts = ui_state().layouts;
+    if (!layouts.empty() && layouts.back().is_row) {
+        layouts.back().next_x = column_;
+    }
+}
+
 Row::Row() {
     place();
     ImGui::BeginGroup();
@@ -368,20 +540,44 @@ ScrollArea::ScrollArea(std::string_view id) {
     place();
     const std::string name(id);
     id_ = ImGui::GetID(name.c_str());
-    const float available = ImGui::GetContentRegionAvail().y;
-    // Last frame's content height; the area shrinks to it, up to what is free.
-    const float content = ImGui::GetStateStorage()->GetFloat(scroll_height_key(id_), available);
-    const float height = std::max(1.0f, std::min(content, available));
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    UiState& ui = ui_state();
+    const int frame = ImGui::GetFrameCount();
+    if (ui.areas_frame != frame) {
+        ui.last_areas.swap(ui.areas);
+        if (ui.areas_frame != frame - 1) {
+            // Placed frames ago (a tab with no areas was shown since): what
+            // lies below them then is not known now; keep what was learnt.
+            ui.last_areas.clear();
+        }
+        ui.areas.clear();
+        ui.areas_frame = frame;
+    }
+    if (std::none_of(ui.areas.begin(), ui.areas.end(),
+                     [window](const UiState::AreaPlace& a) { return a.window == window->ID; })) {
+        learn_area_places(ui, window);
+    }
+    const float top = ImGui::GetCursorPosY();
+    const float height = area_height(id_, ImGui::GetContentRegionAvail().y);
+    ui.areas.push_back({window->ID, id_, top, height});
     ImGui::BeginChild(id_, ImVec2(0.0f, height), false, kChildFlags);
-    ui_state().layouts.push_back({false, 0});
-    record_marker(ItemKind::ScrollBegin);
+    ui.layouts.push_back({false, 0});
+    const ImVec2 pos = ImGui::GetWindowPos();
+    const ImVec2 size = ImGui::GetWindowSize();
+    record_marker(ItemKind::ScrollBegin, Rect{pos.x, pos.y, pos.x + size.x, pos.y + size.y});
 }
 
 ScrollArea::~ScrollArea() {
     ui_state().layouts.pop_back();
-    const float content = ImGui::GetCursorPosY();
+    const ImGuiWindow* inside = ImGui::GetCurrentWindow();
+    // The content's height from the top of its first item to the foot of its
+    // last; not measured while the area is out of sight (nothing laid out).
+    const bool laid_out = !inside->SkipItems;
+    const float content = inside->DC.CursorMaxPos.y - inside->DC.CursorStartPos.y;
     ImGui::EndChild();
-    ImGui::GetStateStorage()->SetFloat(scroll_height_key(id_), content);
+    if (laid_out) {
+        ImGui::GetStateStorage()->SetFloat(area_key(id_, AreaFact::Content), content);
+    }
     record_marker(ItemKind::ScrollEnd);
 }
 
@@ -406,6 +602,51 @@ LogArea::~LogArea() {
 
 void place_widget() {
     place();
+}
+
+float item_height(int rows, int lines) {
+    return static_cast<float>(rows) * ImGui::GetFrameHeightWithSpacing() +
+           static_cast<float>(lines) * ImGui::GetTextLineHeightWithSpacing();
+}
+
+float text_height(int lines) {
+    if (lines <= 0) {
+        return 0.0f;
+    }
+    return static_cast<float>(lines) * ImGui::GetFontSize() + ImGui::GetStyle().ItemSpacing.y;
+}
+
+void list_items(std::size_t count, float height, const std::function<void(std::size_t)>& draw) {
+    // Dear ImGui's clipper counts in int; a longer list shows its first
+    // INT_MAX items.
+    const auto items = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+    ImGuiListClipper clipper;
+    clipper.Begin(items, height);
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            draw(static_cast<std::size_t>(i));
+        }
+    }
+}
+
+void list_items(std::span<const float> heights, const std::function<void(std::size_t)>& draw) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    if (heights.empty() || window->SkipItems) {
+        return;
+    }
+    // The top of each item from the list's top, and its foot last.
+    std::vector<float> tops(heights.size() + 1, 0.0f);
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        tops[i + 1] = tops[i] + heights[i];
+    }
+    const float start = window->DC.CursorPos.y;
+    for (const ItemRange& range : ranges_to_draw(window, tops, start)) {
+        seek_list_line(start + tops[range.first], heights[range.first]);
+        for (std::size_t i = range.first; i < range.last; ++i) {
+            draw(i);
+        }
+    }
+    seek_list_line(start + tops.back(), heights.back());
 }
 
 IdScope::IdScope(int index) {

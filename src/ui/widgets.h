@@ -5,8 +5,12 @@
 // draw with the fonts and at the scale of the frame runner's state
 // (ui_state.h).
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +21,7 @@ namespace kv::ui {
 
 void heading(std::string_view text);
 void label(std::string_view text);
+// Wraps at the window's edge: for error and status lines.
 void colored_label(Color color, std::string_view text);
 void separator();
 
@@ -51,6 +56,19 @@ void slider_float(std::string_view text, float& value, float min, float max,
 // (not a number fills nothing), with `text` always drawn on it.
 void progress_bar(float fraction, std::string_view text);
 
+// The labels of a form's rows, each row a label and its field: the fields
+// of every row start in one column, after the widest label.
+class FormLabels {
+  public:
+    explicit FormLabels(std::initializer_list<std::string_view> labels);
+    // In a Row: draws the label and starts the row's next widget in the
+    // column.
+    void label(std::string_view text) const;
+
+  private:
+    float column_ = 0.0f;  // from the row's start, in pixels
+};
+
 // Widgets between begin and end are placed left to right on one line.
 class Row {
   public:
@@ -60,8 +78,9 @@ class Row {
     Row& operator=(const Row&) = delete;
 };
 
-// A vertical scroll area of the default sizing: as tall as its content,
-// limited by the height still free.
+// A vertical scroll area: as tall as its content, limited by the height still
+// free; where areas drawn one under the other do not fit together, they
+// share the free height (area_share.h), so each keeps room for a few rows.
 class ScrollArea {
   public:
     explicit ScrollArea(std::string_view id);
@@ -87,6 +106,19 @@ class LogArea {
 // Keeps a widget drawn outside this file in the current row's line; it calls
 // this before it draws.
 void place_widget();
+// The items of a long list: only those that can show (and those the keyboard
+// moves to) are drawn, each by `draw` with its index, so a frame costs the
+// same for ten items and for a million. Items of one height, in pixels with
+// the spacing after them (item_height):
+void list_items(std::size_t count, float height, const std::function<void(std::size_t)>& draw);
+// Items of their own heights.
+void list_items(std::span<const float> heights, const std::function<void(std::size_t)>& draw);
+// The height of an item made of `rows` rows of widgets and `lines` lines of
+// text under them, with the spacing after it.
+float item_height(int rows, int lines);
+// The height of a label of `lines` lines with the spacing after it; 0 for
+// none.
+float text_height(int lines);
 
 // Makes the widget ids inside unique, for repeated rows.
 class IdScope {

@@ -12,9 +12,6 @@
 namespace kv::test {
 namespace {
 
-// The window, in points.
-constexpr ui::Extent kWindow{1200, 800};
-
 std::string color_text(const ui::Color& c, char open, char close) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%c%d,%d,%d%c", open, c.r, c.g, c.b, close);
@@ -50,14 +47,14 @@ ui::FrameSteps body_steps(std::function<void()> body) {
 
 }  // namespace
 
-UiHarness::UiHarness(app::GatewayApp& app, float scale)
+UiHarness::UiHarness(app::GatewayApp& app, float scale, ui::Extent window)
     : steps_{[&app] { app.update(); }, [&app] { ui::draw_frame(app); }},
-      backend_(kWindow),
+      backend_(window),
       runner_(backend_, scale, ui::FontChoice::Builtin) {}
 
-UiHarness::UiHarness(std::function<void()> body, float scale)
+UiHarness::UiHarness(std::function<void()> body, float scale, ui::Extent window)
     : steps_(body_steps(std::move(body))),
-      backend_(kWindow),
+      backend_(window),
       runner_(backend_, scale, ui::FontChoice::Builtin) {}
 
 UiHarness::~UiHarness() = default;
@@ -176,6 +173,29 @@ const ui::FrameRecord& UiHarness::point_at(float x, float y) {
 const ui::FrameRecord& UiHarness::type(std::string_view text) {
     runner_.make_current();
     ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
+    return frame();
+}
+
+const ui::FrameRecord& UiHarness::scroll(int nth_area, float notches) {
+    const ui::DrawnItem* area = nullptr;
+    int seen = 0;
+    for (const auto& item : record_.items) {
+        if (item.kind == ui::ItemKind::ScrollBegin && seen++ == nth_area) {
+            area = &item;
+            break;
+        }
+    }
+    if (area == nullptr) {
+        ADD_FAILURE() << "no scroll area #" << nth_area << " is drawn";
+        return record_;
+    }
+    runner_.make_current();
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2((area->rect.x0 + area->rect.x1) / 2, (area->rect.y0 + area->rect.y1) / 2);
+    frame();  // the pointer over the area first: the wheel turns the window under it
+    io.MouseWheel = notches;
+    frame();
+    io.MouseWheel = 0.0f;
     return frame();
 }
 

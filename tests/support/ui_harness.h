@@ -33,10 +33,13 @@ struct Caret {
 class UiHarness {
   public:
     // Draws whole application frames (tab row and current body), in a window
-    // of 1200 x 800 points at `scale` pixels per point.
-    explicit UiHarness(app::GatewayApp& app, float scale = 1.0f);
+    // of `window` points (1200 x 800 unless told) at `scale` pixels per point.
+    explicit UiHarness(app::GatewayApp& app, float scale = 1.0f, ui::Extent window = kWindow);
     // Draws `body` alone inside a full-size window, as a tab body is drawn.
-    explicit UiHarness(std::function<void()> body, float scale = 1.0f);
+    explicit UiHarness(std::function<void()> body, float scale = 1.0f, ui::Extent window = kWindow);
+
+    // The window's size unless told otherwise, in points.
+    static constexpr ui::Extent kWindow{1200, 800};
     ~UiHarness();
     UiHarness(const UiHarness&) = delete;
     UiHarness& operator=(const UiHarness&) = delete;
@@ -70,6 +73,11 @@ class UiHarness {
     const ui::FrameRecord& point_at(float x, float y);
     // Types UTF-8 text into whatever has the keyboard and runs a frame.
     const ui::FrameRecord& type(std::string_view text);
+    // Turns the mouse wheel by `notches` (below 0: down the content) with the
+    // pointer over the n-th scroll area drawn, and runs two frames: one
+    // scrolls, the next draws what the area shows then. Fails the test when
+    // no such area is drawn.
+    const ui::FrameRecord& scroll(int nth_area, float notches);
 
     // The widget of the last frame that has the keyboard, or nullptr.
     const ui::DrawnItem* focused() const;

@@ -69,12 +69,16 @@ TEST(AdaptersTab, RefreshListsRowsAndAFailureKeepsThem) {
     app::Actions actions;
     UiHarness ui([&] { ui::draw_adapters_tab(state, actions); });
 
-    EXPECT_EQ(describe(ui.click("🔄 Refresh")), with(head(), kTwoRows));
+    // The list's area takes its new content's height in the frame after
+    // the click, and draws the rows that then show.
+    ui.click("🔄 Refresh");
+    EXPECT_EQ(describe(ui.frame()), with(head(), kTwoRows));
     status = 503;
     Lines failed = head();
     failed.insert(failed.begin() + 4,
                   "label(255,0,0) API error: Adapters failed: 503 Service Unavailable");
-    EXPECT_EQ(describe(ui.click("🔄 Refresh")), with(failed, kTwoRows));
+    ui.click("🔄 Refresh");
+    EXPECT_EQ(describe(ui.frame()), with(failed, kTwoRows));
 }
 
 TEST(AdaptersTab, UnreachableCoreLeavesANetworkError) {

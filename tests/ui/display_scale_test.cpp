@@ -58,6 +58,53 @@ TEST(DisplayScale, ResizeOnlyWhenTheWindowSystemMissedByMoreThanAPixel) {
     EXPECT_FALSE(ui::same_scale(1.0f, 1.25f));
 }
 
+// The window's sizes at the scale, cut to the room the monitor's work area
+// leaves; a room of 0 (no monitor known) cuts nothing.
+TEST(DisplayScale, WindowSizesFitTheWorkArea) {
+    const Extent size{1200, 800};
+    const Extent minimum{800, 600};
+    const struct {
+        float scale;
+        Extent room;
+        ui::WindowSizes expected;
+    } cases[] = {
+        {1.0f, {2560, 1400}, {{1200, 800}, {800, 600}}},
+        {2.0f, {2560, 1400}, {{2400, 1400}, {1600, 1200}}},
+        {2.0f, {1920, 1050}, {{1920, 1050}, {1600, 1050}}},
+        {1.0f, {1024, 540}, {{1024, 540}, {800, 540}}},  // smaller than the minimum
+        {1.0f, {700, 500}, {{700, 500}, {700, 500}}},
+        {2.0f, {0, 0}, {{2400, 1600}, {1600, 1200}}},
+        {1.5f, {-4, 1000}, {{1800, 1000}, {1200, 900}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::window_sizes(size, minimum, c.scale, c.room), c.expected)
+            << c.scale << " " << c.room.width << "x" << c.room.height;
+    }
+    // The room inside a frame: a task bar of 40 below, a title bar of 30.
+    EXPECT_EQ(ui::room_inside({{0, 0}, {2560, 1400}}, {4, 30, 4, 4}), (Extent{2552, 1366}));
+}
+
+TEST(DisplayScale, AWindowIsMovedIntoTheWorkAreaAsLittleAsCanBe) {
+    const ui::ScreenRect area{{0, 0}, {1920, 1040}};
+    const ui::FrameSize frame{8, 31, 8, 8};
+    const struct {
+        ui::Point inside;
+        Extent size;
+        ui::ScreenRect area;
+        ui::Point expected;
+    } cases[] = {
+        {{100, 100}, {1200, 800}, area, {100, 100}},  // already inside
+        {{900, 400}, {1200, 800}, area, {712, 232}},  // past the right and bottom edges
+        {{-50, -20}, {1200, 800}, area, {8, 31}},     // past the left and top edges
+        {{0, 0}, {2400, 1600}, area, {8, 31}},        // larger: the left and top edges
+        {{2000, 100}, {1200, 800}, {{1920, 0}, {1280, 1000}}, {1992, 100}},  // a second monitor
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ui::keep_inside(c.inside, c.size, frame, c.area), c.expected)
+            << c.inside.x << "," << c.inside.y;
+    }
+}
+
 // Every tab of the whole window at scale 1 and 2: the same widgets, each at
 // twice the place and size (within a pixel for rounding), the fixed widths
 // of fields and sliders included.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cstdint>
+
 #include "app/gateway_app.h"
 #include "support/ui_harness.h"
 #include "ui/widgets.h"
@@ -196,6 +198,38 @@ TEST(Keyboard, SpaceAndEnterPressTheFocusedButtonOnce) {
     form.ui.press_key(ImGuiKey_Enter);
     EXPECT_EQ(form.saves, 1);
     EXPECT_EQ(form.searches, 2);
+}
+
+// Space on a slider holds it for the arrows (Enter opens its number for
+// typing); a click anywhere lets it go and acts as the click it is.
+TEST(Keyboard, AClickEndsASliderHeldFromTheKeyboard) {
+    for (const int key : {ImGuiKey_Space, ImGuiKey_Enter}) {
+        std::uint64_t rank = 16;
+        int presses = 0;
+        UiHarness ui([&] {
+            ui::slider_u64("Rank", rank, 2, 128);
+            if (ui::button("Press")) {
+                ++presses;
+            }
+        });
+        ui.frame();
+        // Tab into a slider opens its number: up from the button instead.
+        ASSERT_TRUE(move_to(ui, ImGuiKey_Tab, "Press")) << key;
+        ui.press_key(ImGuiKey_UpArrow);
+        ASSERT_EQ(focus_of(ui), "Rank") << key;
+        ui.press_key(key);
+        if (key == ImGuiKey_Space) {
+            ui.press_key(ImGuiKey_RightArrow);
+            ASSERT_EQ(rank, 17u) << "held from the keyboard";
+        }
+
+        ui.click("Press");
+        EXPECT_EQ(presses, 1) << key;
+        ui.press_key(ImGuiKey_RightArrow);
+        EXPECT_EQ(rank, key == ImGuiKey_Space ? 17u : 16u) << "let go, " << key;
+        ui.click("Press");
+        EXPECT_EQ(presses, 2) << key;
+    }
 }
 
 }  // namespace

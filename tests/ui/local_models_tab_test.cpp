@@ -49,10 +49,14 @@ TEST(LocalModelsSection, RefreshShowsRowsAndAFailureAboveTheKeptList) {
                         "label 4069 MB", "}row",       "row{",    "label   ",
                         "label Phi-2",   "}row",       "row{",    "label   ",
                         "label Tiny",    "label 2 MB", "}row",    "}scroll"};
-    EXPECT_EQ(describe(ui.click("🔄 Refresh")), with(kHeader, rows));
+    // The list's area takes its new content's height in the frame after
+    // the click, and draws the rows that then show.
+    ui.click("🔄 Refresh");
+    EXPECT_EQ(describe(ui.frame()), with(kHeader, rows));
 
     status = 500;
-    EXPECT_EQ(describe(ui.click("🔄 Refresh")),
+    ui.click("🔄 Refresh");
+    EXPECT_EQ(describe(ui.frame()),
               with(with(kHeader, {"label(255,0,0) API error: Models failed: 500 Internal Server "
                                   "Error"}),
                    rows));

@@ -62,6 +62,7 @@ TEST(ModelSearchSection, ErrorResultsAndDescriptionCuts) {
     app::Actions actions;
     test::UiHarness ui([&] { ui::draw_model_search_section(state, actions); });
 
+    ui.frame();  // the results' area takes its content's height from the first frame
     EXPECT_EQ(test::describe(ui.frame()), with_search_row({
                                               "label(255,0,0) HF API error: 429 Too Many Requests",
                                               "separator",

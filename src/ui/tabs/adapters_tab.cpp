@@ -1,26 +1,12 @@
 #include "ui/tabs/adapters_tab.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/widgets.h"
 
 namespace kv::ui {
-namespace {
-
-// What a row shows, copied before the rows are drawn: a button pressed in a
-// row may replace the list while the rest of the rows are still drawn.
-struct AdapterRow {
-    std::string name;
-    std::string path;
-    bool loaded;
-    std::optional<std::uint64_t> rank;
-};
-
-}  // namespace
 
 void draw_adapters_tab(app::AdaptersState& state, app::Actions& actions) {
     heading("🔧 LoRA Adapters");
@@ -39,14 +25,14 @@ void draw_adapters_tab(app::AdaptersState& state, app::Actions& actions) {
     separator();
 
     ScrollArea area("adapters");
-    std::vector<AdapterRow> rows;
-    rows.reserve(state.adapters.size());
-    for (const core::LoRAAdapter& a : state.adapters) {
-        rows.push_back({a.name, a.path, a.loaded, a.rank});
-    }
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    // The rows are drawn from the list as it is now; only a button pressed in
+    // a row replaces it, and the rows after that one come from a copy taken
+    // before the press.
+    std::vector<core::LoRAAdapter> kept;
+    const std::vector<core::LoRAAdapter>* rows = &state.adapters;
+    list_items(state.adapters.size(), item_height(1, 1), [&](std::size_t i) {
         IdScope scope(static_cast<int>(i));
-        const AdapterRow& adapter = rows[i];
+        const core::LoRAAdapter& adapter = (*rows)[i];
         {
             Row row;
             label(adapter.loaded ? "⚡" : "  ");
@@ -55,11 +41,15 @@ void draw_adapters_tab(app::AdaptersState& state, app::Actions& actions) {
                 label("rank=" + std::to_string(*adapter.rank));
             }
             if (button(adapter.loaded ? "Unload" : "Load")) {
-                actions.toggle_adapter(state, adapter.name, adapter.loaded);
+                if (rows == &state.adapters) {
+                    kept = state.adapters;
+                    rows = &kept;
+                }
+                actions.toggle_adapter(state, kept[i].name, kept[i].loaded);
             }
         }
-        label("  " + adapter.path);
-    }
+        label("  " + (*rows)[i].path);
+    });
     if (state.adapters.empty()) {
         label("No adapters found. Press Refresh.");
     }

@@ -24,7 +24,7 @@ void draw_datasets_tab(app::DatasetsState& state, app::Actions& actions) {
         separator();
         label("Found " + std::to_string(state.hub_results.size()) + " datasets:");
         ScrollArea area("dataset_results");
-        for (std::size_t i = 0; i < state.hub_results.size(); ++i) {
+        list_items(state.hub_results.size(), item_height(1, 0), [&state](std::size_t i) {
             IdScope scope(static_cast<int>(i));
             const hub::HuggingFaceDataset& dataset = state.hub_results[i];
             Row row;
@@ -32,7 +32,7 @@ void draw_datasets_tab(app::DatasetsState& state, app::Actions& actions) {
             if (dataset.downloads) {
                 label("↓" + std::to_string(*dataset.downloads));
             }
-        }
+        });
     }
     separator();
     heading("💾 Local Datasets");

@@ -19,7 +19,7 @@ void draw_local_models_section(app::ModelsState& state, app::Actions& actions) {
         colored_label(kRed, *state.local_error);
     }
     ScrollArea area("local_models");
-    for (std::size_t i = 0; i < state.local_models.size(); ++i) {
+    list_items(state.local_models.size(), item_height(1, 0), [&state](std::size_t i) {
         IdScope scope(static_cast<int>(i));
         const core::LocalModel& model = state.local_models[i];
         Row row;
@@ -28,7 +28,7 @@ void draw_local_models_section(app::ModelsState& state, app::Actions& actions) {
         if (model.size_mb) {
             label(format_rounded(*model.size_mb) + " MB");
         }
-    }
+    });
     if (state.local_models.empty()) {
         label("No local models. Search and download above.");
     }

@@ -1,8 +1,10 @@
 #include "ui/tabs/model_search_section.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/widgets.h"
 
@@ -25,6 +27,19 @@ std::string shown_description(std::string_view text) {
     return "  " + std::string(text.substr(0, cut)) + "...";
 }
 
+// The lines of the description as shown: none without one. A line break
+// at the very end starts no line (cut descriptions end with "...").
+int description_lines(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    std::string_view shown = text.substr(0, kDescriptionBytes);
+    if (text.size() <= kDescriptionBytes && shown.back() == '\n') {
+        shown.remove_suffix(1);
+    }
+    return 1 + static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+}
+
 }  // namespace
 
 void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
@@ -45,8 +60,16 @@ void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
     }
     separator();
     label("Found " + std::to_string(state.hub_results.size()) + " models:");
+    // A result is a row and, with a description, its lines under it. Only
+    // the lines are counted for every result (their text is not measured):
+    // the results in sight are drawn.
+    std::vector<float> heights;
+    heights.reserve(state.hub_results.size());
+    for (const hub::HuggingFaceModel& model : state.hub_results) {
+        heights.push_back(item_height(1, 0) + text_height(description_lines(model.description)));
+    }
     ScrollArea area("model_results");
-    for (std::size_t i = 0; i < state.hub_results.size(); ++i) {
+    list_items(heights, [&](std::size_t i) {
         IdScope scope(static_cast<int>(i));
         // A download refreshes the local list and never touches the results,
         // so this row stays valid through the click.
@@ -64,7 +87,7 @@ void draw_model_search_section(app::ModelsState& state, app::Actions& actions) {
         if (!model.description.empty()) {
             label(shown_description(model.description));
         }
-    }
+    });
 }
 
 }  // namespace kv::ui

@@ -5,9 +5,10 @@
 namespace kv::ui {
 namespace {
 
-void labelled_field(std::string_view text, std::string_view id, std::string& buffer) {
+void labelled_field(const FormLabels& form, std::string_view text, std::string_view id,
+                    std::string& buffer) {
     Row row;
-    label(text);
+    form.label(text);
     text_field(id, buffer);
 }
 
@@ -23,12 +24,13 @@ void draw_settings_tab(app::SettingsState& state, config::AppConfig& config,
                        app::Actions& actions) {
     heading("⚙️ Settings");
     separator();
-    labelled_field("Core URL:", "core_url", state.core_url);
-    labelled_field("Site URL:", "site_url", state.site_url);
-    labelled_field("Models directory:", "models_dir", state.models_dir);
+    const FormLabels form{"Core URL:", "Site URL:", "Models directory:", "HuggingFace token:"};
+    labelled_field(form, "Core URL:", "core_url", state.core_url);
+    labelled_field(form, "Site URL:", "site_url", state.site_url);
+    labelled_field(form, "Models directory:", "models_dir", state.models_dir);
     {
         Row row;
-        label("HuggingFace token:");
+        form.label("HuggingFace token:");
         masked_field("hf_token", state.hf_token);
     }
     separator();

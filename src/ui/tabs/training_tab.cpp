@@ -40,14 +40,15 @@ void draw_progress(const core::TrainingStatus& status) {
 void draw_training_tab(app::TrainingState& state, app::Actions& actions) {
     heading("⚙️ Fine-tuning (LoRA)");
     separator();
+    const FormLabels form{"Base model:", "Dataset:"};
     {
         Row row;
-        label("Base model:");
+        form.label("Base model:");
         text_field("base_model", state.base_model);
     }
     {
         Row row;
-        label("Dataset:");
+        form.label("Dataset:");
         text_field("dataset", state.dataset);
     }
     slider_u64("Rank (lora_alpha)", state.rank, 2, 128);
@@ -83,9 +84,8 @@ void draw_training_tab(app::TrainingState& state, app::Actions& actions) {
         separator();
         heading("📋 Training Log");
         ScrollArea area("training_log");
-        for (const std::string& line : state.log) {
-            label(line);
-        }
+        list_items(state.log.size(), item_height(0, 1),
+                   [&state](std::size_t i) { label(state.log[i]); });
     }
 
     draw_run_monitor_section(state.watch.monitor, actions.now());

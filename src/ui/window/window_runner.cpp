@@ -9,6 +9,7 @@
 
 #include "app/app_services.h"
 #include "platform/native_window.h"
+#include "platform/work_area.h"
 #include "ui/frame.h"
 #include "ui/frame_runner.h"
 #include "ui/window/glfw_backend.h"
@@ -47,15 +48,54 @@ Extent window_pixels(GLFWwindow* window) {
     return size;
 }
 
-// Sizes the window to `points` at `scale` unless the window system already
-// did (GLFW's scale-to-monitor hint), and sets the minimum size for the scale.
-void fit_window(GLFWwindow* window, Extent points, Extent min_points, float scale) {
-    const Extent wanted = to_pixels(points, scale);
-    if (needs_resize(window_pixels(window), wanted)) {
-        glfwSetWindowSize(window, wanted.width, wanted.height);
+FrameSize window_frame(GLFWwindow* window) {
+    FrameSize frame;
+    glfwGetWindowFrameSize(window, &frame.left, &frame.top, &frame.right, &frame.bottom);
+    return frame;
+}
+
+std::optional<ScreenRect> work_area(GLFWwindow* window) {
+    const auto area = platform::opening_work_area(window);
+    if (!area) {
+        return std::nullopt;
     }
-    const Extent minimum = to_pixels(min_points, scale);
-    glfwSetWindowSizeLimits(window, minimum.width, minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
+    return ScreenRect{{area->x, area->y}, {area->width, area->height}};
+}
+
+// Sizes the window to `points` at `scale` unless the window system already
+// did (GLFW's scale-to-monitor hint), and sets the minimum size for the
+// scale; neither larger than the work area of the window's monitor leaves
+// it, so that no part of the window is out of reach.
+void fit_window(GLFWwindow* window, Extent points, Extent min_points, float scale) {
+    const auto area = work_area(window);
+    const Extent room = area ? room_inside(*area, window_frame(window)) : Extent{};
+    const WindowSizes sizes = window_sizes(points, min_points, scale, room);
+    // The limits first: the minimum of another scale may not hold the window
+    // larger than it is to be.
+    glfwSetWindowSizeLimits(window, sizes.minimum.width, sizes.minimum.height, GLFW_DONT_CARE,
+                            GLFW_DONT_CARE);
+    if (needs_resize(window_pixels(window), sizes.size)) {
+        glfwSetWindowSize(window, sizes.size.width, sizes.size.height);
+    }
+}
+
+// Where the program places its new window itself (Windows), moves it, now
+// that it has its size, as far as needed for all of it to lie in the work
+// area; elsewhere the window manager places it when it is shown.
+void keep_on_screen(GLFWwindow* window) {
+    if (!platform::program_places_window()) {
+        return;
+    }
+    const auto area = work_area(window);
+    if (!area) {
+        return;
+    }
+    Point inside;
+    glfwGetWindowPos(window, &inside.x, &inside.y);
+    const Point placed = keep_inside(inside, window_pixels(window), window_frame(window), *area);
+    if (placed != inside) {
+        glfwSetWindowPos(window, placed.x, placed.y);
+    }
 }
 
 // Sleeps until the window system has an event, or until the application's
@@ -99,6 +139,8 @@ struct Window {
 void run_frames(GLFWwindow* window, const WindowSpec& spec, const AppFactory& make_app) {
     float scale = window_scale(window);
     fit_window(window, spec.size, spec.min_size, scale);
+    keep_on_screen(window);
+    glfwShowWindow(window);
     glfwMakeContextCurrent(window);
     glfwSwapInterval(1);
 
@@ -175,6 +217,8 @@ std::optional<std::string> run_window(const WindowSpec& spec, const AppFactory& 
     // the display (X11: Xft.dpi / 96) and, on Windows, resizes the window when
     // it moves to a display of another scale.
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
+    // Shown once its size fits the screen it opens on.
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* handle =
         glfwCreateWindow(spec.size.width, spec.size.height, spec.title, nullptr, nullptr);
     if (handle == nullptr) {
