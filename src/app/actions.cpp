@@ -1,5 +1,6 @@
 #include "app/actions.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/adapter_actions.h"
@@ -34,11 +35,41 @@ void Actions::run_dataset_search(DatasetsState& state) {
 }
 
 void Actions::request_training(TrainingState& state) {
-    executor_.run([&] { app::request_training(state, services_.core_client); });
+    bool started = false;
+    executor_.run([&] { started = app::request_training(state, services_.core_client); });
+    if (started) {
+        state.watch.start_succeeded(now());
+    }
 }
 
 void Actions::refresh_training_status(TrainingState& state) {
-    executor_.run([&] { app::refresh_training_status(state, services_.core_client); });
+    if (!state.running) {
+        return;  // nothing is read before a start here
+    }
+    state.watch.read_started();
+    std::optional<StatusRead> read;
+    executor_.run([&] { read = app::refresh_training_status(state, services_.core_client); });
+    if (read) {
+        finish_status_read(state, *read);
+    }
+}
+
+void Actions::set_following(TrainingState& state) {
+    state.watch.box_changed(now());
+}
+
+void Actions::follow_training_run(TrainingState& state) {
+    state.watch.read_started();
+    std::optional<StatusRead> read;
+    executor_.run([&] { read = services_.core_client(state.core_url).training_status(); });
+    finish_status_read(state, *read);
+}
+
+void Actions::finish_status_read(TrainingState& state, const StatusRead& read) {
+    // On this thread, which owns the window: the notifier flashes it here.
+    if (const auto notice = state.watch.read_finished(now(), read); notice && services_.notify) {
+        services_.notify(notice->title, notice->body);
+    }
 }
 
 void Actions::refresh_adapters(AdaptersState& state) {

@@ -39,9 +39,15 @@ class Actions {
     void request_download(ModelsState& state, const std::string& model_id);
     // Datasets: the hub search of `query`.
     void run_dataset_search(DatasetsState& state);
-    // Fine-tune: start a run, read its progress.
+    // Fine-tune: start a run, read its progress (the button's read, only
+    // once a run was started here). Both feed the run monitor.
     void request_training(TrainingState& state);
     void refresh_training_status(TrainingState& state);
+    // Fine-tune: the "Follow run" box changed; a read by following, of the
+    // core's run whoever started it, for the run monitor alone. A followed
+    // run found ended is told to the desktop.
+    void set_following(TrainingState& state);
+    void follow_training_run(TrainingState& state);
     // Adapters: the core's list, a load or unload.
     void refresh_adapters(AdaptersState& state);
     void toggle_adapter(AdaptersState& state, const std::string& name, bool loaded);
@@ -52,6 +58,8 @@ class Actions {
     void open_site();
 
   private:
+    void finish_status_read(TrainingState& state, const StatusRead& read);
+
     AppServices services_;
     Executor executor_;
 };

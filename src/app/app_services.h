@@ -23,6 +23,8 @@ namespace kv::app {
 using CoreClientFactory = std::function<core::CoreClient(const std::string& base_url)>;
 // Takes a new snapshot of the machine's readiness (memory, the GPU tools).
 using StatusProbe = std::function<probe::SystemStatus()>;
+// Shows a desktop notification with a title and a body, and returns at once.
+using Notify = std::function<void(const std::string& title, const std::string& body)>;
 
 // Clients with these time-outs (the program's: 10 s for the head, 10 for the body).
 CoreClientFactory core_client_factory(core::CoreTimeouts timeouts = {});
@@ -30,6 +32,10 @@ CoreClientFactory core_client_factory(core::CoreTimeouts timeouts = {});
 // the probe and its copies, so that a tool that ran out of time rests before
 // it is started again, for the manual and the automatic refresh alike.
 StatusProbe machine_status_probe(probe::ToolBudget budget = {});
+// Notifications through the desktop (platform/notifications.h), which also
+// draw the eye to `native_window` where the system does that (Windows: its
+// HWND); nullptr for none. Called on the thread that owns the window.
+Notify desktop_notifications(void* native_window = nullptr);
 
 // The settings file and the credential store that holds the hub token.
 struct SettingsStore {
@@ -48,6 +54,8 @@ struct AppServices {
     SettingsStore settings;
     // Hands a web address to the default browser; returns at once.
     std::function<void(const std::string& url)> open_in_browser;
+    // Says that a followed training run has ended.
+    Notify notify = desktop_notifications();
 
     AppServices();
 };

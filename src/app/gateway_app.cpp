@@ -33,7 +33,19 @@ void GatewayApp::select_tab(Tab selected) {
 
 void GatewayApp::update() {
     auto_refresh_status();
+    follow_training_run();
     read_token_if_shown();
+}
+
+std::optional<Instant> GatewayApp::next_wake() const {
+    return training_state.watch.follow.next_read();
+}
+
+void GatewayApp::follow_training_run() {
+    // Whatever tab is shown.
+    if (training_state.watch.follow.due(actions.now())) {
+        actions.follow_training_run(training_state);
+    }
 }
 
 void GatewayApp::auto_refresh_status() {

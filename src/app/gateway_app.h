@@ -49,8 +49,14 @@ struct GatewayApp {
     void select_tab(Tab selected);
 
     // The frame's work before anything is drawn: the automatic status
-    // refresh, and on the Settings tab the token's lookup if still pending.
+    // refresh, a read of the training run when following it, and on the
+    // Settings tab the token's lookup if still pending.
     void update();
+
+    // When the frame loop has to wake with no input: the next read of a
+    // followed training run (possibly already past); nothing while "Follow
+    // run" is unticked, so that the idle window sleeps until an event.
+    std::optional<Instant> next_wake() const;
 
     // The automatic status refresh: on the Status tab, when none has run yet
     // or the last one started at least five seconds ago. A refresh that took
@@ -60,6 +66,7 @@ struct GatewayApp {
     void auto_refresh_status();
 
   private:
+    void follow_training_run();
     void read_token_if_shown();
 };
 

@@ -7,7 +7,7 @@
 
 namespace kv::app {
 
-void request_training(TrainingState& state, const CoreClientFactory& clients) {
+bool request_training(TrainingState& state, const CoreClientFactory& clients) {
     const core::TrainingRequest request{
         .base_model = state.base_model,
         .dataset = state.dataset,
@@ -20,26 +20,29 @@ void request_training(TrainingState& state, const CoreClientFactory& clients) {
     auto started = client.start_training(request);
     if (!started) {
         state.error = started.error().display();
-        return;
+        return false;
     }
     state.running = true;
     state.log.push_back(KV_PICTOGRAPH_ROCKET " Started: " + std::to_string(request.epochs) +
                         " epochs, rank=" + std::to_string(request.rank) +
                         ", lr=" + core::scientific_whole_mantissa(request.learning_rate));
     state.error.reset();
+    return true;
 }
 
-void refresh_training_status(TrainingState& state, const CoreClientFactory& clients) {
+std::optional<StatusRead> refresh_training_status(TrainingState& state,
+                                                  const CoreClientFactory& clients) {
     if (!state.running) {
-        return;
+        return std::nullopt;
     }
     const core::CoreClient client = clients(state.core_url);
-    auto status = client.training_status();
+    StatusRead status = client.training_status();
     if (!status) {
         state.error = status.error().display();
-        return;
+    } else {
+        state.status = *status;
     }
-    state.status = std::move(*status);
+    return status;
 }
 
 }  // namespace kv::app

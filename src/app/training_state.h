@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/run_watch.h"
 #include "core/records.h"
 
 namespace kv::app {
@@ -21,6 +22,8 @@ struct TrainingState {
     std::vector<std::string> log;
     std::optional<std::string> error;
     std::string core_url;
+    // Following the core's run and the run monitor (run_watch.h).
+    RunWatch watch;
 };
 
 }  // namespace kv::app

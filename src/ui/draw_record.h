@@ -34,6 +34,9 @@ enum class ItemKind {
     RowEnd,
     ScrollBegin,
     ScrollEnd,
+    Checkbox,
+    Chart,       // a chart's box; its text: the last value it shows
+    ChartPoint,  // one plotted point: its values as the pointer shows them
 };
 
 struct Rect {
@@ -50,9 +53,11 @@ struct DrawnItem {
     // (nullopt: the style's own fill).
     std::optional<Color> color;
     Rect rect;
-    bool selected = false;  // radios: the current choice
-    double value = 0.0;  // sliders and value boxes: the value; progress bars: the filled fraction
-    std::string id;      // text fields, sliders and value boxes: their id label
+    bool selected = false;  // radios: the current choice; checkboxes: ticked
+    // Sliders and value boxes: the value; progress bars: the filled fraction;
+    // chart points: the plotted value (their rect: where, 0 wide and high).
+    double value = 0.0;
+    std::string id;  // text fields, sliders and value boxes: their id label
     // The widget has the keyboard: the navigation cursor is on it, or it is
     // being edited.
     bool focused = false;

@@ -411,6 +411,21 @@ FontSet GlyphAtlas::build(ImFontAtlas& atlas, float pixel_size) {
     return fonts;
 }
 
+namespace {
+
+// Wide enough that the glyphs fit in a texture at most about twice as high as
+// wide (the estimate is generous: the start-up atlas takes about half of it).
+int texture_width(std::size_t estimated_area, int max_side) {
+    int width = 512;
+    while (2 * static_cast<std::size_t>(width) * width < estimated_area &&
+           width < std::min(4096, std::max(512, max_side))) {
+        width *= 2;
+    }
+    return width;
+}
+
+}  // namespace
+
 FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared& prepared) {
     atlas.Clear();  // drops the fonts that read the old ranges
     auto ranges = std::make_unique<Ranges>();
@@ -426,15 +441,7 @@ FontSet GlyphAtlas::build_within(ImFontAtlas& atlas, float pixel_size, Prepared&
     ranges_ = std::move(ranges);
 
     atlas.FontBuilderFlags = ImGuiFreeTypeBuilderFlags_LightHinting;
-    // Wide enough that the glyphs fit in a texture at most about twice as high
-    // as wide (the estimate is generous: the start-up atlas takes about half
-    // of it).
-    int width = 512;
-    while (2 * static_cast<std::size_t>(width) * width < prepared.estimated_area &&
-           width < std::min(4096, std::max(512, max_side_))) {
-        width *= 2;
-    }
-    atlas.TexDesiredWidth = width;
+    atlas.TexDesiredWidth = texture_width(prepared.estimated_area, max_side_);
     // As high as the glyphs need, not the next power of two: up to half the
     // texture would be empty (OpenGL 3 takes any size).
     atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;

@@ -72,8 +72,8 @@ std::optional<GlyphImage> copy_bitmap(const FT_Bitmap& bitmap) {
                 const unsigned a = p[3];
                 const float scale = a == 0 ? 0.0f : 255.0f / static_cast<float>(a);
                 const auto straight = [scale](unsigned c) {
-                    return std::min(255u,
-                                    static_cast<unsigned>(static_cast<float>(c) * scale + 0.5f));
+                    return std::min(
+                        255u, static_cast<unsigned>(std::lround(static_cast<float>(c) * scale)));
                 };
                 image.rgba[static_cast<std::size_t>(y) * image.width + x] =
                     straight(p[2]) | (straight(p[1]) << 8) | (straight(p[0]) << 16) | (a << 24);

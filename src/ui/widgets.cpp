@@ -307,6 +307,17 @@ bool radio(std::string_view text, bool selected) {
     return clicked;
 }
 
+bool checkbox(std::string_view text, bool& value) {
+    place();
+    bool changed = ImGui::Checkbox(shown_label(text).c_str(), &value);
+    if (!changed && pressed_with_enter()) {
+        value = !value;
+        changed = true;
+    }
+    record(ItemKind::Checkbox, text, std::nullopt, value);
+    return changed;
+}
+
 void slider_u64(std::string_view text, std::uint64_t& value, std::uint64_t min, std::uint64_t max) {
     // Edited as a signed number, so that a typed "-5" reads as -5 and clamps
     // to the minimum: read as unsigned it wraps round to a huge value.
@@ -372,6 +383,29 @@ ScrollArea::~ScrollArea() {
     ImGui::EndChild();
     ImGui::GetStateStorage()->SetFloat(scroll_height_key(id_), content);
     record_marker(ItemKind::ScrollEnd);
+}
+
+LogArea::LogArea(std::string_view id, float height) {
+    place();
+    const std::string name(id);
+    ImGui::BeginChild(name.c_str(), ImVec2(0.0f, std::max(1.0f, pixels(height))), false,
+                      kChildFlags);
+    ui_state().layouts.push_back({false, 0});
+    record_marker(ItemKind::ScrollBegin);
+}
+
+LogArea::~LogArea() {
+    ui_state().layouts.pop_back();
+    // At the end as of the last frame: lines added since are scrolled to.
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) {
+        ImGui::SetScrollHereY(1.0f);
+    }
+    ImGui::EndChild();
+    record_marker(ItemKind::ScrollEnd);
+}
+
+void place_widget() {
+    place();
 }
 
 IdScope::IdScope(int index) {

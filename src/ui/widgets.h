@@ -35,6 +35,10 @@ void masked_field(std::string_view id, std::string& value);
 // True when clicked or pressed from the keyboard, as a button.
 bool radio(std::string_view text, bool selected);
 
+// A box that ticks and unticks `value`, its text after it; true in the frame
+// it changed (clicked, or Space or Enter pressed while it has the keyboard).
+bool checkbox(std::string_view text, bool& value);
+
 // Horizontal sliders with a value box, their text drawn after the box. A
 // click in the box (or Ctrl+click on the slider) lets the user type a number;
 // typed values are clamped to the range, a negative one to the minimum. The
@@ -68,6 +72,21 @@ class ScrollArea {
   private:
     unsigned id_ = 0;
 };
+
+// A vertical scroll area `height` points tall, for lines added at the end:
+// while it is scrolled to its end (as it starts), the last line stays in view
+// as lines come.
+class LogArea {
+  public:
+    LogArea(std::string_view id, float height);
+    ~LogArea();
+    LogArea(const LogArea&) = delete;
+    LogArea& operator=(const LogArea&) = delete;
+};
+
+// Keeps a widget drawn outside this file in the current row's line; it calls
+// this before it draws.
+void place_widget();
 
 // Makes the widget ids inside unique, for repeated rows.
 class IdScope {

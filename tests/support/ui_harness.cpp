@@ -25,6 +25,7 @@ bool matches(const ui::DrawnItem& item, std::string_view text) {
     switch (item.kind) {
         case ui::ItemKind::Button:
         case ui::ItemKind::Radio:
+        case ui::ItemKind::Checkbox:
             return item.text == text;
         case ui::ItemKind::TextField:
         case ui::ItemKind::PasswordField:
@@ -165,6 +166,13 @@ const ui::FrameRecord& UiHarness::click_value_box(std::string_view slider) {
     return press(slider, 0, false, true);
 }
 
+const ui::FrameRecord& UiHarness::point_at(float x, float y) {
+    runner_.make_current();
+    ImGui::GetIO().MousePos = ImVec2(x, y);
+    frame();
+    return frame();
+}
+
 const ui::FrameRecord& UiHarness::type(std::string_view text) {
     runner_.make_current();
     ImGui::GetIO().AddInputCharactersUTF8(std::string(text).c_str());
@@ -267,6 +275,15 @@ std::vector<std::string> describe(const ui::FrameRecord& record) {
                 break;
             case ui::ItemKind::ScrollEnd:
                 lines.emplace_back("}scroll");
+                break;
+            case ui::ItemKind::Checkbox:
+                lines.push_back((item.selected ? "check* " : "check ") + item.text);
+                break;
+            case ui::ItemKind::Chart:
+                lines.push_back("chart " + item.text);
+                break;
+            case ui::ItemKind::ChartPoint:
+                lines.push_back("point " + item.text);
                 break;
         }
     }

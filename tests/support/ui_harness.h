@@ -65,6 +65,9 @@ class UiHarness {
     // Presses and releases a key (an ImGuiKey_ value) over two frames, with
     // Shift held when asked.
     const ui::FrameRecord& press_key(int imgui_key, bool shift = false);
+    // Moves the pointer to (x, y) in pixels, presses nothing, and runs two
+    // frames (a tooltip shows in the second).
+    const ui::FrameRecord& point_at(float x, float y);
     // Types UTF-8 text into whatever has the keyboard and runs a frame.
     const ui::FrameRecord& type(std::string_view text);
 
@@ -102,7 +105,8 @@ class UiHarness {
 // "button[60,60,80] T" (filled), "field T", "masked T", "radio T" or
 // "radio* T" (selected), "slider T = V", "box T = V" (a slider's value box),
 // "bar T", "row{", "}row",
-// "scroll{", "}scroll".
+// "scroll{", "}scroll", "check T" or "check* T" (ticked), "chart T" (T: the
+// last value it shows), "point T" (T: a plotted point's values).
 std::vector<std::string> describe(const ui::FrameRecord& record);
 
 // Line `n` of a frame's description. When the frame drew fewer lines, the

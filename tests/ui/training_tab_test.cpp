@@ -38,7 +38,10 @@ const Lines kForm = {
     "box Epochs = 3",
     "slider Batch size = 4",
     "box Batch size = 4",
+    "row{",
     "button ▶ Start Training",
+    "check Follow run",
+    "}row",
 };
 
 Lines with(Lines head, const Lines& tail) {
@@ -133,11 +136,15 @@ TEST(TrainingTab, StartSendsTheFormThenLogsAndShowsProgress) {
                            "separator", "heading 📋 Training Log", "scroll{",
                            "label 🚀 Started: 3 epochs, rank=8, lr=3e-4", "}scroll"}));
     ui.click("🔄 Refresh Status");
-    EXPECT_EQ(describe(ui.frame()),
-              with(kForm, {"separator", "label Training in progress...", "bar 10%",
-                           "label Epoch 1 / 3", "label Loss: 1.2346", "button 🔄 Refresh Status",
-                           "separator", "heading 📋 Training Log", "scroll{",
-                           "label 🚀 Started: 3 epochs, rank=8, lr=3e-4", "}scroll"}));
+    const Lines block =
+        with(kForm, {"separator", "label Training in progress...", "bar 10%", "label Epoch 1 / 3",
+                     "label Loss: 1.2346", "button 🔄 Refresh Status", "separator",
+                     "heading 📋 Training Log", "scroll{",
+                     "label 🚀 Started: 3 epochs, rank=8, lr=3e-4", "}scroll"});
+    const Lines drawn = describe(ui.frame());
+    ASSERT_GT(drawn.size(), block.size() + 1);
+    EXPECT_EQ(Lines(drawn.begin(), drawn.begin() + static_cast<long>(block.size())), block);
+    EXPECT_EQ(drawn[block.size() + 1], "heading Run: running") << "the run monitor comes after";
 
     auto seen = core.requests();
     ASSERT_EQ(seen.size(), 3u);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/number_format.h"
+#include "ui/tabs/run_monitor_section.h"
 #include "ui/widgets.h"
 
 namespace kv::ui {
@@ -54,8 +55,14 @@ void draw_training_tab(app::TrainingState& state, app::Actions& actions) {
     slider_u64("Epochs", state.epochs, 1, 20);
     slider_u64("Batch size", state.batch_size, 1, 16);
 
-    if (button("▶ Start Training")) {
-        actions.request_training(state);
+    {
+        Row row;
+        if (button("▶ Start Training")) {
+            actions.request_training(state);
+        }
+        if (checkbox("Follow run", state.watch.follow_run)) {
+            actions.set_following(state);
+        }
     }
     if (state.error) {
         colored_label(kRed, *state.error);
@@ -80,6 +87,8 @@ void draw_training_tab(app::TrainingState& state, app::Actions& actions) {
             label(line);
         }
     }
+
+    draw_run_monitor_section(state.watch.monitor, actions.now());
 }
 
 }  // namespace kv::ui

@@ -5,7 +5,10 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "app/app_services.h"
+#include "platform/native_window.h"
 #include "ui/frame.h"
 #include "ui/frame_runner.h"
 #include "ui/window/glfw_backend.h"
@@ -21,6 +24,9 @@ namespace {
 constexpr int kFramesPerEvent = 3;
 // While a text field has the keyboard the caret blinks at this pace.
 constexpr double kCaretBlinkSeconds = 0.5;
+// A wake of the application's own is slept to a moment past its instant,
+// so that the frame after it finds it due.
+constexpr double kWakeSlackSeconds = 0.002;
 
 std::string glfw_error_text() {
     const char* description = nullptr;
@@ -52,6 +58,28 @@ void fit_window(GLFWwindow* window, Extent points, Extent min_points, float scal
     glfwSetWindowSizeLimits(window, minimum.width, minimum.height, GLFW_DONT_CARE, GLFW_DONT_CARE);
 }
 
+// Sleeps until the window system has an event, or until the application's
+// next wake (`wake`, on its clock, read as `now`), or while a text field has
+// the keyboard until the caret's next blink; with neither, for as long as no
+// event comes.
+void wait_for_events(std::optional<Instant> wake, Instant now, bool caret) {
+    std::optional<double> timeout;
+    if (caret) {
+        timeout = kCaretBlinkSeconds;
+    }
+    if (wake) {
+        const double until = std::chrono::duration<double>(*wake - now).count() + kWakeSlackSeconds;
+        timeout = std::min(timeout.value_or(until), until);
+    }
+    if (!timeout) {
+        glfwWaitEvents();
+    } else if (*timeout <= 0.0) {
+        glfwPollEvents();
+    } else {
+        glfwWaitEventsTimeout(*timeout);
+    }
+}
+
 struct GlfwSession {
     GlfwSession() = default;
     GlfwSession(const GlfwSession&) = delete;
@@ -81,6 +109,9 @@ void run_frames(GLFWwindow* window, const WindowSpec& spec, const AppFactory& ma
 
     const std::unique_ptr<app::GatewayApp> app = make_app();
     app->actions.executor().set_waiter(&wait);
+    // Notifications of the application draw the eye to this window (made on
+    // this thread, which owns it).
+    app->actions.services().notify = app::desktop_notifications(platform::native_window(window));
     const FrameSteps steps{[&app] { app->update(); }, [&app] { draw_frame(*app); }};
 
     // The window's size in points as of the last frame drawn.
@@ -88,11 +119,7 @@ void run_frames(GLFWwindow* window, const WindowSpec& spec, const AppFactory& ma
     int frames_left = kFramesPerEvent;
     while (glfwWindowShouldClose(window) == GLFW_FALSE) {
         if (frames_left == 0) {
-            if (ImGui::GetIO().WantTextInput) {
-                glfwWaitEventsTimeout(kCaretBlinkSeconds);
-            } else {
-                glfwWaitEvents();
-            }
+            wait_for_events(app->next_wake(), app->actions.now(), ImGui::GetIO().WantTextInput);
             frames_left = kFramesPerEvent;
         } else {
             // Input that arrives while the settling frames are drawn (a press
