@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan) and runs
-# each for a fixed time, two at a time, starting from the seeds in
-# fuzz/corpus/<target>. New inputs go to build-fuzz/corpus/<target> and stay
-# there for the next run; a crash or a broken property leaves its input in
-# build-fuzz/artifacts/<target>/ and fails the run.
+# Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan, build-fuzz)
+# and runs each for a fixed time, KV_JOBS at a time (scripts/lib.sh), starting from the seeds in fuzz/corpus/<target>. New inputs go to
+# build-fuzz/corpus/<target> and stay there for the next run; a crash or a
+# broken property leaves its input in build-fuzz/artifacts/<target>/ and fails
+# the run.
 #   scripts/fuzz.sh --short            15 s per target (part of scripts/test.sh)
 #   scripts/fuzz.sh --long [SECONDS]   60 s per target unless told otherwise
 #   scripts/fuzz.sh --seconds N [TARGET...]
 # At the end a table of executions, coverage and crashes per target is
 # printed and written to build-fuzz/fuzz-summary.md.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$root"
 
 seconds=15
@@ -19,13 +19,12 @@ case "${1:-}" in
   --long) seconds=60; shift; if [[ "${1:-}" =~ ^[0-9]+$ ]]; then seconds="$1"; shift; fi ;;
   --seconds) seconds="$2"; shift 2 ;;
 esac
-parallel="${KV_FUZZ_JOBS:-2}"
 
 build="$root/build-fuzz"
 cmake --preset fuzz >/dev/null
-nice -n 10 cmake --build --preset fuzz -j2
+nice -n 10 cmake --build --preset fuzz -j "$jobs"
 # Every seed first, once: a seed that breaks a property fails here.
-ctest --preset fuzz -j"${KV_FUZZ_JOBS:-2}"
+ctest --preset fuzz -j "$jobs"
 
 # The fuzzers and their dictionaries, as fuzz/CMakeLists.txt lists them.
 declare -A dict
@@ -55,9 +54,9 @@ run_one() {
   echo $? >"$build/logs/$target.rc"
 }
 
-echo "fuzzing ${#targets[@]} targets for ${seconds} s each, $parallel at a time"
+echo "fuzzing ${#targets[@]} targets for ${seconds} s each, $jobs at a time"
 for target in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   run_one "$target" &
 done
 wait

@@ -3,9 +3,9 @@
 # program, the core simulator beside it and the tests) and starts
 # build/korvendale.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 "$root/scripts/setup.sh"
 cd "$root"
 cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --build --preset default -j "$jobs"
 exec "$root/build/korvendale"

@@ -5,11 +5,9 @@
 # (without the host's /usr/include). Safe to run again: it only does what is
 # missing. Needs scripts/setup.sh to have run first (deb-src entry, Dear ImGui).
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 prefix="$root/.deps/win64"
 toolchain="$root/cmake/toolchain-mingw64.cmake"
-
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
           nlohmann-json3-dev libexpected-dev libspdlog-dev libfmt-dev libcpp-httplib-dev
@@ -22,14 +20,7 @@ packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
           unzip
           # the installer (cpack -G NSIS runs makensis)
           nsis)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 # Header-only libraries: one folder of links, so that the cross compiler sees
 # these headers and nothing else of the host's include tree.
@@ -84,7 +75,7 @@ build_source() {
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >"$work/configure.log" \
     || { cat "$work/configure.log"; exit 1; }
-  nice -n 10 cmake --build "$work/build" -j2 >"$work/build.log" || { tail -50 "$work/build.log"; exit 1; }
+  nice -n 10 cmake --build "$work/build" -j"$jobs" >"$work/build.log" || { tail -50 "$work/build.log"; exit 1; }
   cmake --install "$work/build" >/dev/null
   rm -rf "$work"
 }
@@ -111,7 +102,7 @@ if [ ! -e "$prefix/$fribidi_dll" ]; then
     && nice -n 10 "$src/configure" --host=x86_64-w64-mingw32 --prefix="$prefix" \
          --enable-shared --disable-static CC=x86_64-w64-mingw32-gcc-posix \
          LDFLAGS=-static-libgcc >"$work/configure.log" 2>&1 \
-    && nice -n 10 make -C lib -j2 >"$work/build.log" 2>&1 \
+    && nice -n 10 make -C lib -j"$jobs" >"$work/build.log" 2>&1 \
     && make -C lib install-strip >/dev/null \
     && make install-pkgconfigDATA >/dev/null) \
     || { tail -50 "$work"/*.log; exit 1; }

@@ -3,9 +3,7 @@
 # the Dear ImGui sources into .deps/imgui. Safe to run again: it only does what
 # is missing.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 packages=(
   # build
@@ -34,13 +32,7 @@ packages=(
   mesa-utils
 )
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
 src_list=/etc/apt/sources.list.d/korvendale-src.sources
-need_update=0
 if [ ! -f "$src_list" ]; then
   # apt-get source needs a deb-src entry; keep it in a file of its own.
   as_root tee "$src_list" >/dev/null <<'SRC'
@@ -50,15 +42,9 @@ Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
-  need_update=1
-fi
-
-if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
   as_root apt-get update -qq
 fi
-if [ "${#missing[@]}" -gt 0 ]; then
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing "${packages[@]}"
 
 imgui_dir="$root/.deps/imgui"
 if [ ! -f "$imgui_dir/imgui.cpp" ]; then

@@ -61,6 +61,22 @@ bool is_cloud_tag(DWORD tag) {
     return (tag & 0xFFFF0FFFu) == static_cast<DWORD>(IO_REPARSE_TAG_CLOUD);
 }
 
+EntryFacts::Kind kind_of(HANDLE handle, const FILE_ATTRIBUTE_TAG_INFO& info) {
+    const bool reparse = (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    if (reparse && (info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
+                    info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
+        return EntryFacts::Kind::Link;
+    }
+    if (reparse && !is_cloud_tag(info.ReparseTag)) {
+        return EntryFacts::Kind::Other;
+    }
+    if ((info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EntryFacts::Kind::Folder;
+    }
+    return GetFileType(handle) == FILE_TYPE_DISK ? EntryFacts::Kind::Regular
+                                                 : EntryFacts::Kind::Other;
+}
+
 std::optional<EntryFacts> facts_of_handle(HANDLE handle) {
     FILE_ATTRIBUTE_TAG_INFO info{};
     if (GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info) == FALSE) {
@@ -68,20 +84,7 @@ std::optional<EntryFacts> facts_of_handle(HANDLE handle) {
         return std::nullopt;
     }
     EntryFacts facts;
-    const bool folder = (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const bool reparse = (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-    if (reparse && (info.ReparseTag == IO_REPARSE_TAG_SYMLINK ||
-                    info.ReparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
-        facts.kind = EntryFacts::Kind::Link;
-    } else if (reparse && !is_cloud_tag(info.ReparseTag)) {
-        facts.kind = EntryFacts::Kind::Other;
-    } else if (folder) {
-        facts.kind = EntryFacts::Kind::Folder;
-    } else if (GetFileType(handle) == FILE_TYPE_DISK) {
-        facts.kind = EntryFacts::Kind::Regular;
-    } else {
-        facts.kind = EntryFacts::Kind::Other;
-    }
+    facts.kind = kind_of(handle, info);
     facts.owner_may_write = (info.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
     facts.permissions = facts.owner_may_write ? fs::perms::all : fs::perms::owner_read;
     LARGE_INTEGER size{};

@@ -210,7 +210,7 @@ StoreHandle load_anchors(const std::string& pem_file) {
 // the anchors.
 bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
     const CERT_CONTEXT* raw = nullptr;
-    DWORD size = sizeof(raw);
+    DWORD size = sizeof(void*);  // the option writes a pointer
     if (WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size) == FALSE ||
         raw == nullptr) {
         return false;
@@ -364,7 +364,9 @@ Result<Handles, HttpError> open_request(const HttpRequest& request, const Target
     set_option(r, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, static_cast<DWORD>(head_ms));
 
     for (const auto& [name, value] : request.headers) {
-        const std::wstring line = to_utf16(name + ": " + value);
+        std::string text = name;
+        text.append(": ").append(value);
+        const std::wstring line = to_utf16(text);
         WinHttpAddRequestHeaders(r, line.c_str(), static_cast<DWORD>(line.size()),
                                  WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE);
     }

@@ -157,6 +157,32 @@ ReadEnd drain(HANDLE pipe, HANDLE event, std::size_t limit, std::string& out) {
     }
 }
 
+// Waits for a pending read (whose event is `overlapped.hEvent`), the tool's
+// exit or the deadline. Nothing when the read has finished; else how reading
+// ends: TimedOut, or, when the tool has exited, what draining the pipe gives.
+std::optional<ReadEnd> await_read(HANDLE pipe, HANDLE process, OVERLAPPED& overlapped,
+                                  const char* buffer, SteadyClock::time_point deadline,
+                                  std::size_t limit, std::string& out) {
+    const HANDLE waits[] = {overlapped.hEvent, process};
+    const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, milliseconds_until(deadline));
+    if (woke == WAIT_OBJECT_0) {
+        return std::nullopt;
+    }
+    // The read is cancelled and its end awaited, as the buffer must outlive
+    // it; what it read before that still counts.
+    CancelIoEx(pipe, &overlapped);
+    DWORD ignored = 0;
+    finish_read(pipe, overlapped, buffer, out, ignored);
+    if (woke != WAIT_OBJECT_0 + 1) {
+        return ReadEnd::TimedOut;
+    }
+    // The tool has exited, but something it started holds the pipe open.
+    if (out.size() > limit) {
+        return ReadEnd::TooLong;
+    }
+    return drain(pipe, overlapped.hEvent, limit, out);
+}
+
 // Reads the pipe until the writers close it, the tool exits (then what the
 // pipe holds is taken), the deadline passes or one byte more than `limit`
 // has come.
@@ -179,24 +205,9 @@ ReadEnd read_all(HANDLE pipe, HANDLE process, SteadyClock::time_point deadline, 
             if (error != ERROR_IO_PENDING) {
                 return ReadEnd::Failed;
             }
-            const HANDLE waits[] = {event.get(), process};
-            const DWORD woke =
-                WaitForMultipleObjects(2, waits, FALSE, milliseconds_until(deadline));
-            if (woke != WAIT_OBJECT_0) {
-                // The read is cancelled and its end awaited, as the buffer
-                // must outlive it; what it read before that still counts.
-                CancelIoEx(pipe, &overlapped);
-                DWORD ignored = 0;
-                finish_read(pipe, overlapped, buffer, out, ignored);
-                if (woke != WAIT_OBJECT_0 + 1) {
-                    return ReadEnd::TimedOut;
-                }
-                // The tool has exited, but something it started holds the
-                // pipe open.
-                if (out.size() > limit) {
-                    return ReadEnd::TooLong;
-                }
-                return drain(pipe, event.get(), limit, out);
+            if (const auto end =
+                    await_read(pipe, process, overlapped, buffer, deadline, limit, out)) {
+                return *end;
             }
         }
         DWORD error = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/run.sh in a copy of the scripts folder, with a stand-in setup.sh and
-# a stand-in cmake on the search path that makes the files of the targets it
-# is asked to build: after the script, both build/korvendale and
+# scripts/run.sh in a copy of the scripts folder (with scripts/lib.sh, which
+# it sources), with a stand-in setup.sh and a stand-in cmake on the search
+# path that makes the files of the targets it is asked to build: after the
+# script, both build/korvendale and
 # build/korvendale-core-sim are there (the README's next step starts the
 # simulator), and the program was started.
 #   run_script.sh SOURCE_DIR
@@ -12,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 fail() { echo "$*"; exit 1; }
 
 mkdir -p "$work/tree/scripts" "$work/bin"
-cp "$source_dir/scripts/run.sh" "$work/tree/scripts/run.sh"
+cp "$source_dir/scripts/run.sh" "$source_dir/scripts/lib.sh" "$work/tree/scripts/"
 printf '#!/bin/sh\nexit 0\n' >"$work/tree/scripts/setup.sh"
 chmod +x "$work/tree/scripts/setup.sh"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "probe/fake_tools.h"
+#include "support/fake_tools.h"
 
 namespace kv::probe {
 

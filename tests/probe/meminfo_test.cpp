@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/meminfo_linux.h"
-#include "probe/fake_tools.h"
+#include "support/fake_tools.h"
 
 namespace kv::platform {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/process.h"
 #include "platform/reap_posix.h"
-#include "probe/fake_tools.h"
+#include "support/fake_tools.h"
 
 namespace kv::platform {
 namespace {

@@ -7,7 +7,7 @@
 #include "app/actions.h"
 #include "app/app_services.h"
 #include "app/status_state.h"
-#include "probe/fake_tools.h"
+#include "support/fake_tools.h"
 
 namespace kv {
 namespace {

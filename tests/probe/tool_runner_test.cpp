@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "probe/detect_gpu.h"
-#include "probe/fake_tools.h"
+#include "support/fake_tools.h"
 
 namespace kv::probe {
 namespace {

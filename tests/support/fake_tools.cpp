@@ -1,4 +1,4 @@
-#include "probe/fake_tools.h"
+#include "support/fake_tools.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
