@@ -33,7 +33,7 @@ unix_path() { win winepath -u "$1"; }
 installer="$work/out/korvendale-$version-win64.exe"
 [ -f "$installer" ] || fail "cpack made no korvendale-$version-win64.exe"
 # No administrator rights: Windows starts it without asking for elevation.
-wrestool -x --raw --type=24 "$installer" | grep -q 'requestedExecutionLevel level="asInvoker"' \
+wrestool -x --raw --type=24 "$installer" | grep 'requestedExecutionLevel level="asInvoker"' >/dev/null \
   || fail "the installer asks for more than the user's own rights"
 
 local_appdata="$(win cmd /c echo %LOCALAPPDATA%)"

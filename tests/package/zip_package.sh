@@ -31,7 +31,7 @@ unexpected="$(grep -v -x -F -e "$top/" -e "$top/licences/" "${expected[@]/#/-e}"
 [ -z "$unexpected" ] || fail "the zip holds more: $unexpected"
 
 unzip -q "$zip" "$top/korvendale.exe" "$top/libfribidi-0.dll" -d "$work/x"
-wrestool -l "$work/x/$top/korvendale.exe" | grep -q "name='GLFW_ICON'" \
+wrestool -l "$work/x/$top/korvendale.exe" | grep "name='GLFW_ICON'" >/dev/null \
   || fail "the packed korvendale.exe lost its icon"
 
 # What the program and its DLL import is a system DLL (one that Wine has too)

@@ -34,10 +34,12 @@ esac
 # the sanitizers) may show the window a moment before them.
 for _ in $(seq 50); do
   hints="$(xprop -id "$window" WM_NORMAL_HINTS)"
-  echo "$hints" | grep -q "$min_hint" && break
+  grep -q "$min_hint" <<<"$hints" && break
   sleep 0.1
 done
-echo "$hints" | grep -q "$min_hint" || { echo "minimum size is not $min_size:"; echo "$hints"; exit 1; }
+# (grep reads a here-string: with pipefail, `echo | grep -q` fails when grep
+# has its match and exits before echo has written the last line.)
+grep -q "$min_hint" <<<"$hints" || { echo "minimum size is not $min_size:"; echo "$hints"; exit 1; }
 
 # The window carries the program's icon itself (_NET_WM_ICON): one image per
 # size, mostly the badge's background, #1f2b44 opaque.
