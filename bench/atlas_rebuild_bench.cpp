@@ -25,12 +25,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "platform/utf8.h"
 #include "ui/fonts.h"
 #include "ui/ui_state.h"
 #include "ui/widgets.h"
 
 namespace {
+
+using kv::bench::median;
+using kv::bench::thread_cpu_ms;
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -75,12 +79,6 @@ int glyph_count(const kv::ui::FontSet& fonts) {
 
 // CPU time of this thread, which other programs on the machine disturb less
 // than the wall time.
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 struct Round {
     double rebuild_ms = 0;  // lookups, file reads, rasterising
     double upload_ms = 0;   // the texture made anew through the backend
@@ -166,11 +164,6 @@ int distinct_characters() {
         });
     }
     return static_cast<int>(seen.size());
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_timing.h"
 #include "ui/display_text.h"
 #include "ui/fonts.h"
 #include "ui/ui_state.h"
@@ -25,20 +26,12 @@
 
 namespace {
 
+using kv::bench::median;
+using kv::bench::thread_cpu_ms;
+
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr float kFontPixels = 15.0f;  // as the window uses
-
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 std::vector<std::string> latin_names(int count) {
     const char* const patterns[] = {"meta-llama/Llama-3-8B-Instruct-", "mistralai/Mistral-7B-v0.",

@@ -22,6 +22,7 @@
 #include "app/datasets_state.h"
 #include "app/models_state.h"
 #include "app/training_state.h"
+#include "bench_timing.h"
 #include "ui/frame_runner.h"
 #include "ui/headless_backend.h"
 #include "ui/tabs/adapters_tab.h"
@@ -31,19 +32,11 @@
 
 namespace {
 
+using kv::bench::median;
+using kv::bench::thread_cpu_ms;
+
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-double thread_cpu_ms() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 struct FrameCost {
     double wall_ms = 0;

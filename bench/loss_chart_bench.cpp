@@ -15,16 +15,14 @@
 #include "app/chart_plot.h"
 #include "app/loss_chart.h"
 #include "app/training_monitor.h"
+#include "bench_timing.h"
 
 namespace {
 
+using kv::bench::median;
+
 using Micros = std::chrono::duration<double, std::micro>;
 using namespace std::chrono_literals;
-
-double median(std::vector<double> costs) {
-    std::sort(costs.begin(), costs.end());
-    return costs[costs.size() / 2];
-}
 
 kv::core::TrainingStatus status_at(std::size_t read, std::size_t reads,
                                    const std::vector<std::string>& log) {

@@ -15,10 +15,13 @@
 #include <ctime>
 #include <vector>
 
+#include "bench_timing.h"
 #include "ui/window_icon.h"
 #include "ui/window_icon_images.h"
 
 namespace {
+
+using kv::bench::median;
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
@@ -26,11 +29,6 @@ double cpu_ms() {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace
