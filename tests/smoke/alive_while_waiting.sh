@@ -8,6 +8,7 @@
 #   alive_while_waiting.sh korvendale ping_window pointer_shape close_window
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/find_window.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/slow_tool.sh"
 program="$1"
 ping_window="$2"
 pointer_shape="$3"
@@ -16,15 +17,7 @@ close_window="$4"
 
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/bin"
-cat >"$work/bin/nvidia-smi" <<TOOL
-#!/bin/sh
-echo started >> "$work/calls"
-/bin/sleep 5
-echo ended >> "$work/ends"
-exit 9
-TOOL
-chmod 755 "$work/bin/nvidia-smi"
+slow_nvidia_smi "$work/bin" 5
 
 count() { [ -f "$work/$1" ] && wc -l <"$work/$1" || echo 0; }
 wait_for() {  # wait_for FILE N SECONDS

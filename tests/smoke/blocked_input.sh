@@ -8,20 +8,13 @@
 #   blocked_input.sh path/to/korvendale
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/find_window.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/slow_tool.sh"
 program="$1"
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run inside scripts/test-session.sh"; exit 1; }
 
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-mkdir -p "$work/bin"
-cat >"$work/bin/nvidia-smi" <<TOOL
-#!/bin/sh
-echo started >> "$work/calls"
-/bin/sleep 2
-echo ended >> "$work/ends"
-exit 9
-TOOL
-chmod 755 "$work/bin/nvidia-smi"
+slow_nvidia_smi "$work/bin" 2
 
 calls() { [ -f "$work/calls" ] && wc -l <"$work/calls" || echo 0; }
 ends() { [ -f "$work/ends" ] && wc -l <"$work/ends" || echo 0; }
