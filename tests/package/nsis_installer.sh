@@ -93,10 +93,11 @@ saved="$(win "$settings_tool" show)"
   || fail "saved settings read back as: $saved"
 
 # Uninstall silently: the uninstaller runs on from a copy of itself, so wait
-# for the folder to go.
+# for the folder and the shortcut to go (it removes the shortcut after the
+# folder).
 "$runner" "$install_dir/Uninstall.exe" /S || fail "the silent uninstall failed"
 for _ in $(seq 300); do
-  [ -e "$install_dir" ] || break
+  [ -e "$install_dir" ] || [ -e "$shortcut" ] || break
   sleep 0.1
 done
 [ ! -e "$install_dir" ] || { find "$install_dir"; fail "the install folder is left"; }
