@@ -242,7 +242,7 @@ struct ProxyEverywhere {
     std::vector<std::unique_ptr<test::ScopedEnv>> variables;
 };
 
-// The IPv6 loopback is tried on Linux only (tests/core/http_proxy_test.cpp):
+// The IPv6 loopback is tried on Linux only (tests/platform/http_proxy_test.cpp):
 // Wine's WinHttpCrackUrl does not read a bracketed address.
 TEST(HttpSendProxy, LoopbackIsReachedDirectlyWhateverTheProxySettings) {
     test::TestProxy proxy(test::TestProxy::Mode::Refuse);

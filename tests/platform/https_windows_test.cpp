@@ -17,7 +17,7 @@ namespace {
 // The fixture's folder as Wine sees it (the Linux root is drive Z:).
 std::string fixture_file(const std::string& name) {
     const char* build = std::getenv("KV_BUILD_DIR");
-    return std::string("Z:") + (build != nullptr ? build : "") + "/tests/windows/wine-tls/" + name;
+    return std::string("Z:") + (build != nullptr ? build : "") + "/tests/platform/wine-tls/" + name;
 }
 
 std::string hello_url() {

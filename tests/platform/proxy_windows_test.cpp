@@ -23,7 +23,7 @@
 #include "support/scoped_env.h"
 #include "support/test_proxy.h"
 #include "support/test_server.h"
-#include "windows/user_proxy.h"
+#include "platform/user_proxy.h"
 
 namespace kv::platform {
 namespace {
@@ -31,7 +31,7 @@ namespace {
 // The fixture's folder as Wine sees it (the Linux root is drive Z:).
 std::string fixture_file(const std::string& name) {
     const char* build = std::getenv("KV_BUILD_DIR");
-    return std::string("Z:") + (build != nullptr ? build : "") + "/tests/windows/wine-tls/" + name;
+    return std::string("Z:") + (build != nullptr ? build : "") + "/tests/platform/wine-tls/" + name;
 }
 
 std::string fixture_port() {

@@ -3,7 +3,7 @@
 #include <wininet.h>
 // clang-format on
 
-#include "windows/user_proxy.h"
+#include "platform/user_proxy.h"
 
 #include <array>
 
