@@ -6,18 +6,11 @@
 // stays in the build folder for a person to look at.
 // Runs inside scripts/test-session.sh: a real display.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,36 +19,15 @@
 #include "app/gateway_app.h"
 #include "core_simulator.h"
 #include "support/notification_server.h"
+#include "support/program_window.h"
 #include "support/temp_appdata.h"
 #include "support/ui_harness.h"
-
-extern char** environ;
 
 namespace kv {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string command_output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            out += buffer;
-        }
-        ::pclose(pipe);
-    }
-    while (!out.empty() && out.back() == '\n') {
-        out.pop_back();
-    }
-    return out;
-}
 
 // The status reads the simulator answered, with the time of each.
 class StatusReads {
@@ -130,35 +102,10 @@ TEST(FollowRunWindow, TheWindowReadsAFollowedRunOnItsOwnAndTellsItsEnd) {
     const ui::Rect follow = widget_rect(config, "Follow run");
     const ui::Rect start = widget_rect(config, "▶ Start Training");
 
-    const std::string program = std::string(build_dir) + "/korvendale";
-    const fs::path err_file = appdata.root() / "program.err";
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    // As in the token test: a sanitizer's leak check cannot stop the software
-    // OpenGL driver's threads; the exit status is what counts here.
-    std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    ::setenv("ASAN_OPTIONS", (asan + ":detect_leaks=0").c_str(), 1);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&files);
-
-    std::string window;
-    int status = 0;
-    for (int i = 0; i < 300 && window.empty(); ++i) {
-        window = command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1");
-        if (window.empty()) {
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                FAIL() << "the program ended: " << read_file(err_file);
-            }
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-    ASSERT_FALSE(window.empty()) << read_file(err_file);
+    test::ProgramWindow program({}, appdata.root() / "program.err");
+    ASSERT_TRUE(program.started());
+    const std::string window = program.wait_for_window();
+    ASSERT_FALSE(window.empty()) << program.error_output();
     std::this_thread::sleep_for(500ms);
     const auto click = [&window](const ui::Rect& rect) {
         const int x = static_cast<int>((rect.x0 + rect.x1) / 2);
@@ -195,10 +142,7 @@ TEST(FollowRunWindow, TheWindowReadsAFollowedRunOnItsOwnAndTellsItsEnd) {
         EXPECT_GE(times[i] - times[i - 1], 4900ms) << "read " << i << " came too soon";
     }
 
-    const std::string close_window = std::string(build_dir) + "/tests/valgrind/close_window";
-    ASSERT_EQ(std::system((close_window + " " + window).c_str()), 0);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(err_file);
+    EXPECT_TRUE(program.close()) << program.error_output();
 }
 
 }  // namespace

@@ -4,15 +4,10 @@
 // real program, started with the token stored, writes it nowhere either.
 // Runs inside scripts/test-session.sh: real keyring, real window.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,10 +18,9 @@
 
 #include "app/gateway_app.h"
 #include "platform/credentials.h"
+#include "support/program_window.h"
 #include "support/temp_appdata.h"
 #include "support/ui_harness.h"
-
-extern char** environ;
 
 namespace kv {
 namespace {
@@ -50,20 +44,6 @@ std::vector<std::string> files_holding(const fs::path& root, const std::string& 
             found.push_back(entry.path().string());
     }
     return found;
-}
-
-// The output of a shell command, trimmed of its last line feed.
-std::string command_output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
-            out += buffer;
-        ::pclose(pipe);
-    }
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
 }
 
 class TokenLeak : public ::testing::Test {
@@ -116,52 +96,18 @@ TEST_F(TokenLeak, TheTokenIsWrittenNowhereButTheCredentialStore) {
 
     // 2. The real program, started with the token stored: it loads it into the
     // Settings tab (the tab saved last) and runs until its window is closed.
-    const char* build_dir = std::getenv("KV_BUILD_DIR");
-    ASSERT_NE(build_dir, nullptr);
-    const std::string program = std::string(build_dir) + "/korvendale";
-    const std::string close_window = std::string(build_dir) + "/tests/valgrind/close_window";
     const fs::path out_file = appdata_->root() / "program.out";
-    const fs::path err_file = appdata_->root() / "program.err";
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&files, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    // In a sanitizer build the leak check at exit cannot stop the threads of
-    // the software OpenGL driver and fails the exit; leaks of the window are
-    // memcheck's part (tests/valgrind), here only the output counts.
-    std::string asan_options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
-    ::setenv("ASAN_OPTIONS", (asan_options + ":detect_leaks=0").c_str(), 1);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&files);
-
+    test::ProgramWindow program(out_file, appdata_->root() / "program.err");
+    ASSERT_TRUE(program.started());
     // The window appears once the configuration (and the token) is loaded.
-    std::string window;
-    int status = 0;
-    bool exited = false;
-    for (int i = 0; i < 300 && window.empty() && !exited; ++i) {
-        // Its own window: other tests may show one of the same title meanwhile.
-        window = command_output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                                " --name '^Korvendale - AI Gateway$' 2>/dev/null | head -n 1");
-        if (window.empty()) {
-            // A program that ended has no window to wait for.
-            exited = ::waitpid(pid, &status, WNOHANG) == pid;
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-    ASSERT_FALSE(window.empty()) << read_file(err_file);
+    ASSERT_FALSE(program.wait_for_window().empty()) << program.error_output();
     // A few frames of the Settings tab with the token in its masked field.
     std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(std::system((close_window + " " + window).c_str()), 0);
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(err_file);
+    EXPECT_TRUE(program.close()) << program.error_output();
 
     EXPECT_EQ(read_file(out_file).find(token_), std::string::npos) << read_file(out_file);
-    EXPECT_EQ(read_file(err_file).find(token_), std::string::npos) << read_file(err_file);
+    const std::string err = program.error_output();
+    EXPECT_EQ(err.find(token_), std::string::npos) << err;
     EXPECT_EQ(files_holding(appdata_->root(), token_), std::vector<std::string>{});
     EXPECT_EQ(platform::read_credential(kService, kAccount), token_);
 }
