@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +58,48 @@ std::string command_output(const std::string& command) {
     }
     return out;
 }
+
+// The processor time the process has used so far, in clock ticks.
+long long cpu_ticks(pid_t pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    // After the name in parentheses: state, then 10 fields before utime and stime.
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long long utime = 0;
+    long long stime = 0;
+    for (int i = 0; i < 11 && fields >> field; ++i) {
+    }
+    fields >> utime >> stime;
+    return utime + stime;
+}
+
+// Waits until the program has drawn its first frames and waits for input:
+// a click that comes while it still loads its fonts, or on a window's first
+// frame, is lost, and how long that takes depends on the machine's load.
+bool wait_until_idle(pid_t pid) {
+    long long last = cpu_ticks(pid);
+    for (int i = 0; i < 120; ++i) {
+        std::this_thread::sleep_for(250ms);
+        const long long now = cpu_ticks(pid);
+        if (now == last) {
+            return true;
+        }
+        last = now;
+    }
+    return false;
+}
+
+// Ends the program if the test stops before its own end (a failed check), so
+// that a failure is reported at once rather than at the test's time-out.
+struct EndIfRunning {
+    pid_t pid = 0;
+    ~EndIfRunning() {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
 
 // The status reads the simulator answered, with the time of each.
 class StatusReads {
@@ -145,6 +189,7 @@ TEST(FollowRunWindow, TheWindowReadsAFollowedRunOnItsOwnAndTellsItsEnd) {
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &files, nullptr, argv, environ), 0);
     posix_spawn_file_actions_destroy(&files);
+    const EndIfRunning end_if_running{pid};
 
     std::string window;
     int status = 0;
@@ -159,7 +204,7 @@ TEST(FollowRunWindow, TheWindowReadsAFollowedRunOnItsOwnAndTellsItsEnd) {
         }
     }
     ASSERT_FALSE(window.empty()) << read_file(err_file);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(wait_until_idle(pid)) << "the program never waited for input";
     const auto click = [&window](const ui::Rect& rect) {
         const int x = static_cast<int>((rect.x0 + rect.x1) / 2);
         const int y = static_cast<int>((rect.y0 + rect.y1) / 2);
