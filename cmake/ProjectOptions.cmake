@@ -7,20 +7,20 @@ if(KV_WERROR)
 endif()
 
 # Sanitizers apply to everything built, third-party code included, so that
-# container overflows and ODR checks see one consistent world. A UBSan finding
-# ends the program like an ASan one.
-if(KV_SANITIZE OR KV_FUZZ)
+# container overflows and ODR checks see one consistent world.
+if(KV_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Fuzzing (the `asan` preset): everything is built with libFuzzer's coverage
-# hooks besides both sanitizers; only the fuzz targets link libFuzzer's main,
-# and in the tests the sanitizer runtime answers the hooks.
+# Fuzzing: everything is built with libFuzzer's coverage hooks and both
+# sanitizers; only the fuzz targets link libFuzzer's main.
 if(KV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "KV_FUZZ needs clang (use the `asan` preset)")
+    message(FATAL_ERROR "KV_FUZZ needs clang (use the `fuzz` preset)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
 endif()

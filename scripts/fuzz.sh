@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in the sanitizer build (preset `asan`: clang,
-# ASan, UBSan, build-asan; the build preset `fuzz` builds only the targets),
-# runs each once over its seeds, then each for a fixed time, KV_JOBS at a time
-# (scripts/lib.sh), starting from the seeds in fuzz/corpus/<target>. New
-# inputs go to build-asan/fuzzing/corpus/<target> and stay there for the next
-# run; a crash or a broken property leaves its input in
-# build-asan/fuzzing/artifacts/<target>/ and fails the run.
+# Builds the libFuzzer targets (preset `fuzz`: clang, ASan, UBSan, build-fuzz)
+# and runs each for a fixed time, KV_JOBS at a time (scripts/lib.sh), starting from the seeds in fuzz/corpus/<target>. New inputs go to
+# build-fuzz/corpus/<target> and stay there for the next run; a crash or a
+# broken property leaves its input in build-fuzz/artifacts/<target>/ and fails
+# the run.
 #   scripts/fuzz.sh --short            15 s per target (part of scripts/test.sh)
 #   scripts/fuzz.sh --long [SECONDS]   60 s per target unless told otherwise
 #   scripts/fuzz.sh --seconds N [TARGET...]
 # At the end a table of executions, coverage and crashes per target is
-# printed and written to build-asan/fuzzing/fuzz-summary.md.
+# printed and written to build-fuzz/fuzz-summary.md.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 cd "$root"
@@ -22,9 +20,8 @@ case "${1:-}" in
   --seconds) seconds="$2"; shift 2 ;;
 esac
 
-build="$root/build-asan"
-work_root="$build/fuzzing"
-cmake --preset asan >/dev/null
+build="$root/build-fuzz"
+cmake --preset fuzz >/dev/null
 nice -n 10 cmake --build --preset fuzz -j "$jobs"
 # Every seed first, once: a seed that breaks a property fails here.
 ctest --preset fuzz -j "$jobs"
@@ -45,16 +42,16 @@ dict_for() {
 
 run_one() {
   local target="$1"
-  local work="$work_root/corpus/$target" artifacts="$work_root/artifacts/$target/"
-  mkdir -p "$work" "$artifacts" "$work_root/logs"
+  local work="$build/corpus/$target" artifacts="$build/artifacts/$target/"
+  mkdir -p "$work" "$artifacts" "$build/logs"
   # -max_len: larger than every seed; -timeout: one input taking 10 s is a finding.
-  rm -f "$work_root/logs/$target.rc"
+  rm -f "$build/logs/$target.rc"
   set +e
   nice -n 10 "$build/fuzzers/$target" $(dict_for "$target") \
     -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts" \
-    "$work" "$root/fuzz/corpus/$target" >"$work_root/logs/$target.log" 2>&1
-  echo $? >"$work_root/logs/$target.rc"
+    "$work" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1
+  echo $? >"$build/logs/$target.rc"
 }
 
 echo "fuzzing ${#targets[@]} targets for ${seconds} s each, $jobs at a time"
@@ -65,10 +62,10 @@ done
 wait
 declare -A status
 for target in "${targets[@]}"; do
-  status[$target]="$(cat "$work_root/logs/$target.rc" 2>/dev/null || echo 99)"
+  status[$target]="$(cat "$build/logs/$target.rc" 2>/dev/null || echo 99)"
 done
 
-summary="$work_root/fuzz-summary.md"
+summary="$build/fuzz-summary.md"
 failed=0
 for target in "${targets[@]}"; do
   [ "${status[$target]}" -eq 0 ] || failed=1
@@ -77,7 +74,7 @@ done
   echo "| target | seconds | executions | exec/s | coverage (edges) | features | corpus | crashes |"
   echo "|---|---:|---:|---:|---:|---:|---:|---:|"
   for target in "${targets[@]}"; do
-    log="$work_root/logs/$target.log"
+    log="$build/logs/$target.log"
     execs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
     rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"
     last="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
@@ -86,7 +83,7 @@ done
     corp="$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<<"$last")"
     crashes=0
     if [ "${status[$target]}" -ne 0 ]; then
-      crashes="$(find "$work_root/artifacts/$target" -type f | wc -l)"
+      crashes="$(find "$build/artifacts/$target" -type f | wc -l)"
       [ "$crashes" -gt 0 ] || crashes="exit ${status[$target]}"
     fi
     echo "| $target | $seconds | ${execs:-?} | ${rate:-?} | ${cov:-?} | ${ft:-?} | ${corp:-?} | $crashes |"
@@ -94,9 +91,9 @@ done
 } | tee "$summary"
 
 if [ "$failed" -ne 0 ]; then
-  echo "fuzzing found a problem; see build-asan/fuzzing/logs/ and build-asan/fuzzing/artifacts/" >&2
+  echo "fuzzing found a problem; see build-fuzz/logs/ and build-fuzz/artifacts/" >&2
   for target in "${targets[@]}"; do
-    [ "${status[$target]}" -eq 0 ] || { echo "--- $target" >&2; grep -E 'ERROR|property broken|SUMMARY|Test unit written' "$work_root/logs/$target.log" >&2 || true; }
+    [ "${status[$target]}" -eq 0 ] || { echo "--- $target" >&2; grep -E 'ERROR|property broken|SUMMARY|Test unit written' "$build/logs/$target.log" >&2 || true; }
   done
   exit 1
 fi

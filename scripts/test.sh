@@ -5,11 +5,11 @@
 #            sources' layout and lint (scripts/lint.sh) and runs the whole
 #            suite inside a private display and D-Bus session with an
 #            unlocked keyring (scripts/test-session.sh);
-#   asan     builds everything with clang under AddressSanitizer and UBSan,
-#            the libFuzzer targets included (build-asan), and runs the whole
-#            suite again, each fuzzer once over its seeds among it;
-#   fuzz     fuzzes every reader of outside input for a short while with the
-#            targets of build-asan (scripts/fuzz.sh --short);
+#   asan     builds everything under AddressSanitizer and UBSan (build-asan)
+#            and runs the whole suite again;
+#   fuzz     builds the libFuzzer targets with clang (build-fuzz) and fuzzes
+#            every reader of outside input for a short while
+#            (scripts/fuzz.sh --short);
 #   windows  the cross build with warnings as errors, clang-tidy over the
 #            Windows-only files, and the suite under Wine
 #            (scripts/test-windows.sh).
