@@ -106,7 +106,7 @@ TEST(FollowRunWindow, TheWindowReadsAFollowedRunOnItsOwnAndTellsItsEnd) {
     ASSERT_TRUE(program.started());
     const std::string window = program.wait_for_window();
     ASSERT_FALSE(window.empty()) << program.error_output();
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(program.wait_until_idle()) << "the program never waited for input";
     const auto click = [&window](const ui::Rect& rect) {
         const int x = static_cast<int>((rect.x0 + rect.x1) / 2);
         const int y = static_cast<int>((rect.y0 + rect.y1) / 2);

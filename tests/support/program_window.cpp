@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -64,6 +65,28 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The processor time a process has used so far, in clock ticks; -1 when it
+// cannot be read.
+long long cpu_ticks(pid_t pid) {
+    const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 > stat.size()) {
+        return -1;
+    }
+    // After the name in parentheses: the state, then 10 fields before utime
+    // and stime.
+    std::istringstream fields(stat.substr(name_end + 2));
+    std::string field;
+    for (int i = 0; i < 11 && fields >> field; ++i) {
+    }
+    long long utime = 0;
+    long long stime = 0;
+    if (!(fields >> utime >> stime)) {
+        return -1;
+    }
+    return utime + stime;
+}
+
 }  // namespace
 
 ProgramWindow::ProgramWindow(const fs::path& out_file, const fs::path& err_file)
@@ -117,6 +140,21 @@ std::string ProgramWindow::wait_for_window(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(100ms);
     }
     return {};
+}
+
+bool ProgramWindow::wait_until_idle(std::chrono::milliseconds limit) {
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    long long last = pid_ > 0 ? cpu_ticks(pid_) : -1;
+    while (last >= 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(250ms);
+        const long long now = cpu_ticks(pid_);
+        if (now == last) {
+            return true;
+        }
+        last = now;
+    }
+    return false;
 }
 
 bool ProgramWindow::close() {

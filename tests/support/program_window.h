@@ -27,6 +27,12 @@ class ProgramWindow {
     // Waits for the program's visible window, its X window id; empty when
     // none showed in the time or the program ended first.
     std::string wait_for_window(std::chrono::milliseconds limit = std::chrono::seconds(30));
+    // Waits until the program has drawn its first frames and waits for
+    // input (no processor time used for a quarter of a second): a click that
+    // comes while it still loads its fonts, or on a window's first frame, is
+    // lost, and how long that takes depends on the machine's load. False
+    // when it was still busy after the limit.
+    bool wait_until_idle(std::chrono::milliseconds limit = std::chrono::seconds(30));
     // Asks the window to close as a window manager does (WM_DELETE_WINDOW)
     // and waits for the program: true when it ended with exit code 0.
     bool close();
