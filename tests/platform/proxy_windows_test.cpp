@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "platform/http.h"
+#include "platform/user_proxy.h"
 #include "support/scoped_env.h"
 #include "support/test_proxy.h"
 #include "support/test_server.h"
-#include "platform/user_proxy.h"
 
 namespace kv::platform {
 namespace {
