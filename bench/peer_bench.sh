@@ -5,6 +5,7 @@
 #   bench/peer_bench.sh            # 5 runs of each, 10 idle seconds per run
 #   KV_BENCH_RUNS=3 KV_BENCH_IDLE_SECONDS=10 bench/peer_bench.sh
 #   KV_BENCH_BASELINE=/path/to/older/korvendale bench/peer_bench.sh
+#   KV_BENCH_START_ONLY=1 KV_BENCH_RUNS=30 bench/peer_bench.sh   # the start alone
 #
 # KV_BENCH_BASELINE adds a third program, an earlier build of this one, to the
 # same runs, for before-and-after figures of a change.
@@ -25,6 +26,8 @@
 #              frames drawn meanwhile
 #   pointer    utime+stime per frame while xdotool moves the pointer over the
 #              window (about 300 moves, 10 ms apart)
+# (KV_BENCH_START_ONLY=1 measures the start and the memory alone, a few
+# seconds a run, for the many runs that steady medians of the start need)
 # then the status refresh benchmark (bench_refresh_status) gives the cost of
 # one status refresh with no GPU tools on the search path.
 set -euo pipefail
@@ -34,6 +37,7 @@ build="${KV_BENCH_BUILD:-$root/build-bench}"
 runs="${KV_BENCH_RUNS:-5}"
 baseline="${KV_BENCH_BASELINE:-}"
 idle_seconds="${KV_BENCH_IDLE_SECONDS:-10}"
+start_only="${KV_BENCH_START_ONLY:-}"
 imgui="$root/.deps/imgui"
 peer_dir="$build/peer"
 
@@ -86,7 +90,8 @@ if [ -z "${KV_BENCH_IN_SESSION:-}" ]; then
   if [ -n "$baseline" ]; then
     baseline="$(realpath "$baseline")"
   fi
-  export KV_BENCH_IN_SESSION=1 KV_BENCH_BUILD="$build" KV_BENCH_BASELINE="$baseline"
+  export KV_BENCH_IN_SESSION=1 KV_BENCH_BUILD="$build" KV_BENCH_BASELINE="$baseline" \
+    KV_BENCH_START_ONLY="$start_only"
   exec "$root/scripts/test-session.sh" "$0" "$@"
 fi
 
@@ -152,14 +157,14 @@ run_one() {
   local cpu0 frames0 cpu1 frames1
   cpu0="$(cpu_ticks "$pid")"
   frames0="$(frames_of "$record")"
-  sleep "$idle_seconds"
+  [ -n "$start_only" ] || sleep "$idle_seconds"
   cpu1="$(cpu_ticks "$pid")"
   frames1="$(frames_of "$record")"
 
   local cpu2 frames2 cpu3 frames3
   cpu2="$(cpu_ticks "$pid")"
   frames2="$(frames_of "$record")"
-  xdotool "${pointer_moves[@]}"
+  [ -n "$start_only" ] || xdotool "${pointer_moves[@]}"
   cpu3="$(cpu_ticks "$pid")"
   frames3="$(frames_of "$record")"
 
@@ -183,7 +188,11 @@ run_one() {
 echo "machine: $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "OpenGL: $(LIBGL_ALWAYS_SOFTWARE=1 glxinfo -B 2>/dev/null | sed -n 's/.*OpenGL renderer string: //p')"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "runs: $runs of each program, alternating; idle window $idle_seconds s"
+if [ -n "$start_only" ]; then
+  echo "runs: $runs of each program, alternating; the start and the memory alone"
+else
+  echo "runs: $runs of each program, alternating; idle window $idle_seconds s"
+fi
 names=(korvendale peer)
 commands=("$program" "$peer")
 if [ -n "$baseline" ]; then
@@ -256,8 +265,10 @@ row "CPU to first frame (ms)" 8
 row "CPU to third frame (ms)" 10
 row "VmRSS after start (MiB)" 2
 row "VmHWM after start (MiB)" 3
-row "CPU over ${idle_seconds} s idle (ms)" 4
-row "frames over ${idle_seconds} s idle" 5
-row "CPU per frame, pointer moving (ms)" 6
-row "frames while the pointer moves" 7
+if [ -z "$start_only" ]; then
+  row "CPU over ${idle_seconds} s idle (ms)" 4
+  row "frames over ${idle_seconds} s idle" 5
+  row "CPU per frame, pointer moving (ms)" 6
+  row "frames while the pointer moves" 7
+fi
 printf '%-36s %-26s\n' "status refresh, no GPU tools (ms)" "$(range "$tmp/refresh" "%g")"

@@ -39,8 +39,13 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # Depends: the shared libraries the program links, as dpkg-shlibdeps finds them.
+  # Depends: the shared libraries the program links, as dpkg-shlibdeps finds
+  # them, and those it loads when first needed, which dpkg-shlibdeps cannot
+  # see (src/platform/curl_library.h and gio_library.h), at the versions that
+  # have every function called (libcurl 7.85: CURLOPT_PROTOCOLS_STR).
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libcurl4 (>= 7.85.0), libsecret-1-0 (>= 0.18), libglib2.0-0 (>= 2.26.0)")
   # Chinese, Japanese and Korean text in model and dataset names needs a font
   # that covers it; the built-in fonts do not. Thai and Devanagari too: one
   # small face each (Loma, TLWG's sans-serif, 0.4 MB; Lohit Devanagari, 0.2 MB).

@@ -14,9 +14,9 @@
 // kCredentialPromptLimit instead, and afterwards it gets its full bound again.
 // Prompts are seen through a SecretService of our own type, which libsecret
 // asks to show every prompt of the calls made through it.
-#include <gio/gio.h>
-#include <libsecret/secret.h>
-
+//
+// libsecret, and GLib with it, is loaded at the first call (gio_library.h);
+// without it every call fails with an error that says so.
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -24,11 +24,20 @@
 #include <thread>
 
 #include "platform/credentials.h"
+#include "platform/gio_library.h"
 
 namespace kv::platform {
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+// libsecret once loaded: only called after secret_library() succeeded.
+const SecretLibrary& libsecret() {
+    return *secret_library();
+}
+const GioLibrary& glib() {
+    return secret_library()->gio;
+}
 
 const SecretSchema* credential_schema() {
     static const SecretSchema schema = [] {
@@ -57,7 +66,8 @@ constexpr const char* kNoServiceText =
 class CallBound {
   public:
     CallBound()
-        : cancellable_(g_cancellable_new()), deadline_(SteadyClock::now() + kCredentialCallLimit) {
+        : cancellable_(glib().cancellable_new()),
+          deadline_(SteadyClock::now() + kCredentialCallLimit) {
         try {
             watcher_ = std::thread([this] { watch(); });
         } catch (const std::system_error&) {
@@ -72,7 +82,7 @@ class CallBound {
         if (watcher_.joinable()) {
             watcher_.join();
         }
-        g_object_unref(cancellable_);
+        glib().object_unref(cancellable_);
     }
     CallBound(const CallBound&) = delete;
     CallBound& operator=(const CallBound&) = delete;
@@ -115,7 +125,7 @@ class CallBound {
                 expired_ = true;
                 expired_in_prompt_ = in_prompt_;
                 lock.unlock();
-                g_cancellable_cancel(cancellable_);
+                glib().cancellable_cancel(cancellable_);
                 return;
             }
             changed_.wait_until(lock, deadline_);
@@ -141,13 +151,18 @@ struct BoundService {
 struct BoundServiceClass {
     SecretServiceClass parent_class;
 };
-GType bound_service_get_type();
-G_DEFINE_TYPE(BoundService, bound_service, SECRET_TYPE_SERVICE)
+// The base type's class, whose prompt functions ours wrap.
+SecretServiceClass* bound_service_parent_class = nullptr;
 
 constexpr const char* kBoundKey = "kv-call-bound";
 
+// A SecretService is a GObject: its instance begins with one.
+GObject* as_object(SecretService* service) {
+    return reinterpret_cast<GObject*>(service);
+}
+
 CallBound* bound_of(SecretService* service) {
-    return static_cast<CallBound*>(g_object_get_data(G_OBJECT(service), kBoundKey));
+    return static_cast<CallBound*>(glib().object_get_data(as_object(service), kBoundKey));
 }
 
 GVariant* prompt_sync(SecretService* self, SecretPrompt* prompt, GCancellable* cancellable,
@@ -156,8 +171,8 @@ GVariant* prompt_sync(SecretService* self, SecretPrompt* prompt, GCancellable* c
     if (bound != nullptr) {
         bound->prompt_shown();
     }
-    GVariant* result = SECRET_SERVICE_CLASS(bound_service_parent_class)
-                           ->prompt_sync(self, prompt, cancellable, return_type, error);
+    GVariant* result =
+        bound_service_parent_class->prompt_sync(self, prompt, cancellable, return_type, error);
     if (bound != nullptr) {
         bound->prompt_gone();
     }
@@ -185,36 +200,43 @@ void prompt_async(SecretService* self, SecretPrompt* prompt, const GVariantType*
     if (bound != nullptr) {
         bound->prompt_shown();
     }
-    SECRET_SERVICE_CLASS(bound_service_parent_class)
-        ->prompt_async(self, prompt, return_type, cancellable, on_prompt_done,
-                       new PromptDone{bound, callback, user_data});
+    bound_service_parent_class->prompt_async(self, prompt, return_type, cancellable, on_prompt_done,
+                                             new PromptDone{bound, callback, user_data});
 }
 
-void bound_service_init(BoundService*) {}
-
-void bound_service_class_init(BoundServiceClass* service_class) {
-    SecretServiceClass* base = SECRET_SERVICE_CLASS(service_class);
+void bound_service_class_init(gpointer service_class, gpointer) {
+    bound_service_parent_class =
+        static_cast<SecretServiceClass*>(glib().type_class_peek_parent(service_class));
+    auto* base = static_cast<SecretServiceClass*>(service_class);
     base->prompt_sync = prompt_sync;
     base->prompt_async = prompt_async;
 }
 
+// Registered once, at the first connection.
+GType bound_service_get_type() {
+    static const GType type = glib().type_register_static_simple(
+        libsecret().service_get_type(), "KvBoundService", sizeof(BoundServiceClass),
+        bound_service_class_init, sizeof(BoundService), nullptr, static_cast<GTypeFlags>(0));
+    return type;
+}
+
 struct ErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
+    void operator()(GError* error) const { glib().error_free(error); }
 };
 using ErrorHandle = std::unique_ptr<GError, ErrorFree>;
 
 struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { glib().object_unref(object); }
 };
 using ServiceHandle = std::unique_ptr<SecretService, ObjectUnref>;
 
 struct ValueUnref {
-    void operator()(SecretValue* value) const { secret_value_unref(value); }
+    void operator()(SecretValue* value) const { libsecret().value_unref(value); }
 };
 using ValueHandle = std::unique_ptr<SecretValue, ValueUnref>;
 
 struct AttributesUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
+    void operator()(GHashTable* table) const { glib().hash_table_unref(table); }
 };
 using AttributesHandle = std::unique_ptr<GHashTable, AttributesUnref>;
 
@@ -223,7 +245,7 @@ struct ItemList {
     GList* items = nullptr;
     ItemList() = default;
     explicit ItemList(GList* list) : items(list) {}
-    ~ItemList() { g_list_free_full(items, g_object_unref); }
+    ~ItemList() { glib().list_free_full(items, glib().object_unref); }
     ItemList(const ItemList&) = delete;
     ItemList& operator=(const ItemList&) = delete;
     ItemList(ItemList&& other) noexcept : items(other.items) { other.items = nullptr; }
@@ -231,8 +253,8 @@ struct ItemList {
 };
 
 AttributesHandle entry_attributes(const std::string& service, const std::string& account) {
-    return AttributesHandle(secret_attributes_build(credential_schema(), "service", service.c_str(),
-                                                    "account", account.c_str(), nullptr));
+    return AttributesHandle(libsecret().attributes_build(
+        credential_schema(), "service", service.c_str(), "account", account.c_str(), nullptr));
 }
 
 // The failure of a call that ended with `error`: the bound's when it cut
@@ -251,13 +273,13 @@ std::optional<CredentialError> no_store(const CallBound& bound, const ErrorHandl
     if (bound.cut_short()) {
         return std::nullopt;
     }
-    if (error && error->domain == G_DBUS_ERROR &&
+    if (error && error->domain == glib().dbus_error_quark() &&
         (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
          error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER)) {
         return CredentialError{kNoServiceText};
     }
     GError* bus_error = nullptr;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, bound.cancellable(), &bus_error);
+    GDBusConnection* bus = glib().bus_get_sync(G_BUS_TYPE_SESSION, bound.cancellable(), &bus_error);
     if (bus == nullptr) {
         const ErrorHandle reason(bus_error);
         if (bound.cut_short()) {
@@ -265,7 +287,7 @@ std::optional<CredentialError> no_store(const CallBound& bound, const ErrorHandl
         }
         return CredentialError{kNoBusText};
     }
-    g_object_unref(bus);
+    glib().object_unref(bus);
     return std::nullopt;
 }
 
@@ -277,7 +299,7 @@ struct Connection {
 };
 Result<Connection, CredentialError> connect(CallBound& bound) {
     GError* raw_error = nullptr;
-    ServiceHandle service(secret_service_open_sync(
+    ServiceHandle service(libsecret().service_open_sync(
         bound_service_get_type(), nullptr, SECRET_SERVICE_NONE, bound.cancellable(), &raw_error));
     const ErrorHandle error(raw_error);
     if (!service) {
@@ -286,7 +308,7 @@ Result<Connection, CredentialError> connect(CallBound& bound) {
         }
         return fail(error_of(bound, error));
     }
-    g_object_set_data(G_OBJECT(service.get()), kBoundKey, &bound);
+    glib().object_set_data(as_object(service.get()), kBoundKey, &bound);
     return Connection{std::move(service), std::nullopt};
 }
 
@@ -297,17 +319,17 @@ ItemList search(const Connection& connection, const CallBound& bound, const std:
                 const std::string& account, int flags, ErrorHandle& error) {
     const AttributesHandle attributes = entry_attributes(service, account);
     GError* raw_error = nullptr;
-    ItemList items(
-        secret_service_search_sync(connection.service.get(), credential_schema(), attributes.get(),
-                                   static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags),
-                                   bound.cancellable(), &raw_error));
+    ItemList items(libsecret().service_search_sync(
+        connection.service.get(), credential_schema(), attributes.get(),
+        static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | flags), bound.cancellable(),
+        &raw_error));
     error.reset(raw_error);
     return items;
 }
 
 bool any_locked(const ItemList& found) {
     for (GList* at = found.items; at != nullptr; at = at->next) {
-        if (secret_item_get_locked(SECRET_ITEM(at->data))) {
+        if (libsecret().item_get_locked(static_cast<SecretItem*>(at->data))) {
             return true;
         }
     }
@@ -320,20 +342,20 @@ Result<void, CredentialError> unlock_items(const Connection& connection, const C
                                            const ItemList& found) {
     GList* locked = nullptr;
     for (GList* at = found.items; at != nullptr; at = at->next) {
-        if (secret_item_get_locked(SECRET_ITEM(at->data))) {
-            locked = g_list_append(locked, at->data);
+        if (libsecret().item_get_locked(static_cast<SecretItem*>(at->data))) {
+            locked = glib().list_append(locked, at->data);
         }
     }
     if (locked == nullptr) {
         return {};
     }
-    const guint wanted = g_list_length(locked);
+    const guint wanted = glib().list_length(locked);
     GList* unlocked = nullptr;
     GError* raw_error = nullptr;
-    const gint count = secret_service_unlock_sync(connection.service.get(), locked,
-                                                  bound.cancellable(), &unlocked, &raw_error);
-    g_list_free(locked);
-    g_list_free_full(unlocked, g_object_unref);
+    const gint count = libsecret().service_unlock_sync(connection.service.get(), locked,
+                                                       bound.cancellable(), &unlocked, &raw_error);
+    glib().list_free(locked);
+    glib().list_free_full(unlocked, glib().object_unref);
     const ErrorHandle error(raw_error);
     if (error) {
         return fail(error_of(bound, error));
@@ -344,10 +366,21 @@ Result<void, CredentialError> unlock_items(const Connection& connection, const C
     return {};
 }
 
+// Why libsecret cannot be used, if it cannot.
+std::optional<CredentialError> library_missing() {
+    if (const auto& loaded = secret_library(); !loaded) {
+        return CredentialError{"the credential store cannot be used: " + loaded.error()};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Result<std::optional<std::string>, CredentialError> read_credential(const std::string& service,
                                                                     const std::string& account) {
+    if (auto missing = library_missing()) {
+        return fail(std::move(*missing));
+    }
     CallBound bound;
     auto connection = connect(bound);
     if (!connection) {
@@ -366,12 +399,13 @@ Result<std::optional<std::string>, CredentialError> read_credential(const std::s
         return fail(error_of(bound, error));
     }
     for (GList* at = found.items; at != nullptr; at = at->next) {
-        if (secret_item_get_locked(SECRET_ITEM(at->data))) {
+        if (libsecret().item_get_locked(static_cast<SecretItem*>(at->data))) {
             continue;
         }
-        if (const ValueHandle value{secret_item_get_secret(SECRET_ITEM(at->data))}) {
+        if (const ValueHandle value{
+                libsecret().item_get_secret(static_cast<SecretItem*>(at->data))}) {
             gsize length = 0;
-            const gchar* bytes = secret_value_get(value.get(), &length);
+            const gchar* bytes = libsecret().value_get(value.get(), &length);
             return std::optional<std::string>(std::string(bytes, length));
         }
     }
@@ -385,6 +419,9 @@ Result<std::optional<std::string>, CredentialError> read_credential(const std::s
 Result<void, CredentialError> write_credential(const std::string& service,
                                                const std::string& account,
                                                const std::string& secret) {
+    if (auto missing = library_missing()) {
+        return fail(std::move(*missing));
+    }
     CallBound bound;
     auto connection = connect(bound);
     if (!connection) {
@@ -398,9 +435,9 @@ Result<void, CredentialError> write_credential(const std::string& service,
     const std::string item_label = service + " " + account;
     const AttributesHandle attributes = entry_attributes(service, account);
     const ValueHandle value(
-        secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
+        libsecret().value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
     GError* raw_error = nullptr;
-    const gboolean stored = secret_service_store_sync(
+    const gboolean stored = libsecret().service_store_sync(
         connection->service.get(), credential_schema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
         item_label.c_str(), value.get(), bound.cancellable(), &raw_error);
     const ErrorHandle error(raw_error);
@@ -415,6 +452,9 @@ Result<void, CredentialError> write_credential(const std::string& service,
 
 Result<void, CredentialError> delete_credential(const std::string& service,
                                                 const std::string& account) {
+    if (auto missing = library_missing()) {
+        return fail(std::move(*missing));
+    }
     CallBound bound;
     auto connection = connect(bound);
     if (!connection) {
@@ -436,8 +476,8 @@ Result<void, CredentialError> delete_credential(const std::string& service,
     }
     for (GList* at = found.items; at != nullptr; at = at->next) {
         GError* raw_error = nullptr;
-        const gboolean deleted =
-            secret_item_delete_sync(SECRET_ITEM(at->data), bound.cancellable(), &raw_error);
+        const gboolean deleted = libsecret().item_delete_sync(static_cast<SecretItem*>(at->data),
+                                                              bound.cancellable(), &raw_error);
         const ErrorHandle delete_error(raw_error);
         if (!deleted || delete_error) {
             return fail(error_of(bound, delete_error));

@@ -1,17 +1,17 @@
 // Blocking HTTP requests on libcurl. Each call makes its own easy handle and
 // drives it through a multi handle, so that the wait for the response head and
-// the reading of the body have deadlines of their own.
-
-#include <curl/curl.h>
+// the reading of the body have deadlines of their own. libcurl is loaded at
+// the first request (curl_library.h); a machine without it fails each request
+// with an error that says so.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
+#include "platform/curl_library.h"
 #include "platform/http.h"
 #include "platform/loopback_host.h"
 
@@ -20,25 +20,38 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, loaded and initialised once, at the first request; or why it
+// cannot be loaded, for every request.
+const Result<CurlLibrary, std::string>& curl_library() {
+    static const Result<CurlLibrary, std::string> loaded = [] {
+        auto curl = load_curl_library(kCurlLibraryFile);
+        if (curl) {
+            curl->global_init(CURL_GLOBAL_DEFAULT);
+        }
+        return curl;
+    }();
+    return loaded;
+}
+
+// The library once loaded: only called after curl_library() succeeded.
+const CurlLibrary& curl() {
+    return *curl_library();
 }
 
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { curl().url_cleanup(url); }
 };
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    void operator()(CURLM* multi) const { curl().multi_cleanup(multi); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    void operator()(char* text) const { curl().free(text); }
 };
 
 using UrlHandle = std::unique_ptr<CURLU, UrlDeleter>;
@@ -68,7 +81,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     // A blank line ends a head; a 1xx head is followed by the final one. A
     // proxy's reply to CONNECT never comes here (CURLOPT_SUPPRESS_CONNECT_HEADERS).
     long code = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+    curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
     if (code >= 100 && code < 200) {
         return length;
     }
@@ -99,16 +112,16 @@ HttpError error(HttpError::Kind kind, const std::string& url, std::string detail
 
 // Parses the URL strictly: a scheme is required and nothing is guessed.
 Result<UrlHandle, HttpError> parse_url(const std::string& text) {
-    UrlHandle url(curl_url());
+    UrlHandle url(curl().url());
     if (!url) {
         return fail(error(HttpError::Kind::InvalidUrl, "", "out of memory"));
     }
-    CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
+    CURLUcode rc = curl().url_set(url.get(), CURLUPART_URL, text.c_str(), 0);
     if (rc != CURLUE_OK) {
-        return fail(error(HttpError::Kind::InvalidUrl, "", curl_url_strerror(rc)));
+        return fail(error(HttpError::Kind::InvalidUrl, "", curl().url_strerror(rc)));
     }
     char* scheme_raw = nullptr;
-    if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme_raw, 0) != CURLUE_OK) {
+    if (curl().url_get(url.get(), CURLUPART_SCHEME, &scheme_raw, 0) != CURLUE_OK) {
         return fail(error(HttpError::Kind::InvalidUrl, "", "no scheme"));
     }
     std::unique_ptr<char, CurlStringDeleter> scheme(scheme_raw);
@@ -121,7 +134,7 @@ Result<UrlHandle, HttpError> parse_url(const std::string& text) {
 
 std::string url_part(CURLU* url, CURLUPart part) {
     char* raw = nullptr;
-    if (curl_url_get(url, part, &raw, 0) != CURLUE_OK) {
+    if (curl().url_get(url, part, &raw, 0) != CURLUE_OK) {
         return {};
     }
     std::unique_ptr<char, CurlStringDeleter> owned(raw);
@@ -134,7 +147,7 @@ std::string url_part(CURLU* url, CURLUPart part) {
 HeaderList header_list(const HttpRequest& request) {
     HeaderList headers;
     auto add_header = [&](const std::string& line) {
-        curl_slist* next = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* next = curl().slist_append(headers.get(), line.c_str());
         if (next != nullptr) {
             (void)headers.release();
             headers.reset(next);
@@ -149,7 +162,7 @@ HeaderList header_list(const HttpRequest& request) {
     if (request.method == "POST") {
         bool has_type = std::any_of(
             request.headers.begin(), request.headers.end(),
-            [](const auto& h) { return curl_strequal(h.first.c_str(), "Content-Type") != 0; });
+            [](const auto& h) { return curl().strequal(h.first.c_str(), "Content-Type") != 0; });
         if (!has_type) {
             add_header("Content-Type:");
         }
@@ -161,38 +174,38 @@ HeaderList header_list(const HttpRequest& request) {
 // Sets up the easy handle for one transfer. `headers` must outlive it.
 void configure(CURL* e, CURLU* url, Transfer& t, const curl_slist* headers) {
     const HttpRequest& request = *t.request;
-    curl_easy_setopt(e, CURLOPT_CURLU, url);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+    curl().easy_setopt(e, CURLOPT_CURLU, url);
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
     // Proxies come from the environment, as curl reads them (http_proxy,
     // https_proxy, ALL_PROXY, NO_PROXY), except for this machine's loopback,
     // which is always reached directly. An empty proxy turns the environment's
     // off for this request only, leaving NO_PROXY to rule every other host.
     if (is_loopback_host(url_part(url, CURLUPART_HOST))) {
-        curl_easy_setopt(e, CURLOPT_PROXY, "");
+        curl().easy_setopt(e, CURLOPT_PROXY, "");
     }
     // The answer is the server's head, never the proxy's reply to CONNECT.
-    curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::max<std::int64_t>(request.head_timeout.count(), 1)));
+    curl().easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
+    curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(std::max<std::int64_t>(request.head_timeout.count(), 1)));
     if (!request.ca_file.empty()) {
-        curl_easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
+        curl().easy_setopt(e, CURLOPT_CAINFO, request.ca_file.c_str());
     }
     if (request.method == "POST") {
         static const std::string kEmpty;
         const std::string& body = request.body ? *request.body : kEmpty;
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
+        curl().easy_setopt(e, CURLOPT_POST, 1L);
+        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl().easy_setopt(e, CURLOPT_POSTFIELDS, body.data());
     } else if (request.method != "GET") {
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
-    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    curl().easy_setopt(e, CURLOPT_HTTPHEADER, headers);
 }
 
 // How the loop that drives a transfer ended.
@@ -206,7 +219,7 @@ struct Driven {
 std::optional<CURLcode> finished(CURLM* multi, int running) {
     std::optional<CURLcode> result;
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* msg = curl().multi_info_read(multi, &queued)) {
         if (msg->msg == CURLMSG_DONE) {
             result = msg->data.result;
         }
@@ -225,7 +238,7 @@ Driven drive(CURLM* multi, const Transfer& t) {
     Driven out;
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+        if (curl().multi_perform(multi, &running) != CURLM_OK) {
             out.result = CURLE_SEND_ERROR;
             return out;
         }
@@ -243,7 +256,7 @@ Driven drive(CURLM* multi, const Transfer& t) {
         auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
                     std::chrono::milliseconds(1);
         int wait_ms = static_cast<int>(std::min<std::int64_t>(wait.count(), 1000));
-        curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr);
+        curl().multi_poll(multi, nullptr, 0, wait_ms, nullptr);
     }
 }
 
@@ -264,12 +277,12 @@ Result<HttpResponse, HttpError> classify(const Driven& driven, Transfer& t,
     }
     if (driven.result != CURLE_OK) {
         auto kind = t.head_done ? HttpError::Kind::Body : HttpError::Kind::Send;
-        return fail(error(kind, shown_url, curl_easy_strerror(driven.result)));
+        return fail(error(kind, shown_url, curl().easy_strerror(driven.result)));
     }
     if (!t.head_done) {
         // A finished transfer always had a head; keep the status it reports.
         long code = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
         t.status = static_cast<int>(code);
     }
     return HttpResponse{t.status, std::move(t.body)};
@@ -278,7 +291,9 @@ Result<HttpResponse, HttpError> classify(const Driven& driven, Transfer& t,
 }  // namespace
 
 Result<HttpResponse, HttpError> send(const HttpRequest& request) {
-    global_init();
+    if (const auto& loaded = curl_library(); !loaded) {
+        return fail(error(HttpError::Kind::Send, request.url, loaded.error()));
+    }
 
     auto parsed = parse_url(request.url);
     if (!parsed) {
@@ -287,8 +302,8 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     UrlHandle url = std::move(*parsed);
     const std::string shown_url = url_part(url.get(), CURLUPART_URL);
 
-    EasyHandle easy(curl_easy_init());
-    MultiHandle multi(curl_multi_init());
+    EasyHandle easy(curl().easy_init());
+    MultiHandle multi(curl().multi_init());
     if (!easy || !multi) {
         return fail(error(HttpError::Kind::Send, shown_url, "cannot create a transfer"));
     }
@@ -299,11 +314,11 @@ Result<HttpResponse, HttpError> send(const HttpRequest& request) {
     const HeaderList headers = header_list(request);
     configure(easy.get(), url.get(), t, headers.get());
 
-    if (curl_multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
+    if (curl().multi_add_handle(multi.get(), easy.get()) != CURLM_OK) {
         return fail(error(HttpError::Kind::Send, shown_url, "cannot start the transfer"));
     }
     const Driven driven = drive(multi.get(), t);
-    curl_multi_remove_handle(multi.get(), easy.get());
+    curl().multi_remove_handle(multi.get(), easy.get());
     return classify(driven, t, shown_url);
 }
 

@@ -5,8 +5,11 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 namespace kv::ui {
 namespace {
@@ -32,6 +35,26 @@ bool size_face(FT_Face face, float pixel_size) {
     request.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
     request.height = static_cast<FT_Long>(static_cast<unsigned>(pixel_size)) * 64;
     return FT_Request_Size(face, &request) == 0;
+}
+
+// A colour channel premultiplied by alpha made straight again: indexed by
+// alpha, then by the premultiplied value. Worked out once for every pair,
+// since a colour pictograph has tens of thousands of pixels.
+using StraightTable = std::array<std::array<std::uint8_t, 256>, 256>;
+
+const StraightTable& straight_table() {
+    static const auto table = [] {
+        auto made = std::make_unique<StraightTable>();
+        for (unsigned a = 0; a < 256; ++a) {
+            const float scale = a == 0 ? 0.0f : 255.0f / static_cast<float>(a);
+            for (unsigned c = 0; c < 256; ++c) {
+                (*made)[a][c] = static_cast<std::uint8_t>(std::min(
+                    255u, static_cast<unsigned>(std::lround(static_cast<float>(c) * scale))));
+            }
+        }
+        return made;
+    }();
+    return *table;
 }
 
 // The rendered bitmap as an image: coverage for grey, straight alpha for
@@ -65,18 +88,16 @@ std::optional<GlyphImage> copy_bitmap(const FT_Bitmap& bitmap) {
             return std::nullopt;
         }
         image.rgba.resize(count);
+        const StraightTable& table = straight_table();
         for (int y = 0; y < image.height; ++y) {
             const unsigned char* row = rows + static_cast<std::ptrdiff_t>(y) * pitch;
             for (int x = 0; x < image.width; ++x) {
                 const unsigned char* p = row + static_cast<std::ptrdiff_t>(x) * 4;
                 const unsigned a = p[3];
-                const float scale = a == 0 ? 0.0f : 255.0f / static_cast<float>(a);
-                const auto straight = [scale](unsigned c) {
-                    return std::min(
-                        255u, static_cast<unsigned>(std::lround(static_cast<float>(c) * scale)));
-                };
+                const auto& straight = table[a];
                 image.rgba[static_cast<std::size_t>(y) * image.width + x] =
-                    straight(p[2]) | (straight(p[1]) << 8) | (straight(p[0]) << 16) | (a << 24);
+                    std::uint32_t{straight[p[2]]} | (std::uint32_t{straight[p[1]]} << 8) |
+                    (std::uint32_t{straight[p[0]]} << 16) | (a << 24);
             }
         }
         return image;
