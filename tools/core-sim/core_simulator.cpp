@@ -219,10 +219,17 @@ struct CoreSimulator::Impl {
     // Brings the training log up to the simulator's clock: one line per step
     // done since the last call, then one line when the run has ended.
     void catch_up_log() {
+        if (run) {
+            catch_up_log(run_fraction());
+        }
+    }
+
+    // The same up to `done` of the run, read once by a caller that answers
+    // with it too, so the log never lags the progress it is sent with.
+    void catch_up_log(double done) {
         if (!run || run->end_logged) {
             return;
         }
-        const double done = run_fraction();
         const auto total = total_steps();
         for (auto step = run->steps_logged + 1; step <= steps_done(done); ++step) {
             const auto epoch = (step - 1) / kStepsPerEpoch + 1;
@@ -242,11 +249,14 @@ struct CoreSimulator::Impl {
     }
 
     Json status_json() {
-        catch_up_log();
         if (!run) {
             return Json{{"running", false}, {"log", training_log}};
         }
+        // One reading of the clock for the log and the figures: read twice, a
+        // run could end between them and be reported stopped without its
+        // last line.
         const double done = run_fraction();
+        catch_up_log(done);
         const bool running = done < end_fraction();
         const double epochs = static_cast<double>(run->epochs);
         const auto current = std::min(static_cast<std::uint64_t>(done * epochs) + 1, run->epochs);

@@ -38,7 +38,9 @@ class SimTraining : public ::testing::Test {
         sim::SimulatorOptions o;
         o.epoch_length = 10s;
         o.stop_at_pct = stop_at_pct;
-        o.now = [this] { return sim::SimClock::time_point(std::chrono::milliseconds(clock_ms_)); };
+        o.now = [this] {
+            return sim::SimClock::time_point(std::chrono::milliseconds(clock_ms_ += tick_ms_));
+        };
         simulator_ = std::make_unique<sim::CoreSimulator>(o);
         auto port = simulator_->start("127.0.0.1", 0);
         ASSERT_TRUE(port);
@@ -55,6 +57,7 @@ class SimTraining : public ::testing::Test {
     void advance(std::chrono::milliseconds by) { clock_ms_ += by.count(); }
 
     std::atomic<std::int64_t> clock_ms_{1'000'000};
+    std::atomic<std::int64_t> tick_ms_{0};  // added at every reading of the clock
     std::unique_ptr<sim::CoreSimulator> simulator_;
     std::optional<core::CoreClient> client_;
 };
@@ -132,6 +135,23 @@ TEST_F(SimTraining, EarlyStopEndsTheRunBelowItsEndAndFreesTheCore) {
     EXPECT_EQ(next.progress_pct, 0.0f);
     EXPECT_EQ(next.total_epochs, 2u);
     EXPECT_EQ(next.log.back(), "Run started on m with d");
+}
+
+// A read that the run's end falls within answers from one reading of the
+// clock: never stopped without the line that says so.
+TEST_F(SimTraining, AReadAsTheRunEndsIsStoppedOnlyWithItsLastLine) {
+    serve(40.0);
+    ASSERT_TRUE(start());
+    advance(12s - 2ms);  // the stop at 40 % of three 10 s epochs comes at 12 s
+    tick_ms_ = 1;
+    for (int i = 0; i < 5; ++i) {
+        const auto status = read();
+        if (!status.running) {
+            EXPECT_EQ(status.log.back(), "Run stopped at step 12/30: no adapter saved") << i;
+            return;
+        }
+    }
+    FAIL() << "the run did not stop";
 }
 
 TEST_F(SimTraining, ARunThatEndedUnreadIsLoggedBeforeTheNextStarts) {
