@@ -27,6 +27,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cwctype>
 #include <filesystem>
 #include <memory>
@@ -206,14 +207,14 @@ StoreHandle load_anchors(const std::string& pem_file) {
     return added > 0 ? std::move(store) : nullptr;
 }
 
-// True when the server's chain ends at a root the system trusts or at one of
-// the anchors.
-bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
+// Why the server's chain does not end at a root the system trusts or at one
+// of the anchors; nothing when it does.
+std::optional<std::string> untrusted_chain(HINTERNET request, HCERTSTORE anchors) {
     const CERT_CONTEXT* raw = nullptr;
     DWORD size = sizeof(void*);  // the option writes a pointer
     if (WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &raw, &size) == FALSE ||
         raw == nullptr) {
-        return false;
+        return "no server certificate";
     }
     CertificateHandle server(raw);
     CERT_CHAIN_PARA para{};
@@ -221,16 +222,20 @@ bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
     const CERT_CHAIN_CONTEXT* raw_chain = nullptr;
     if (CertGetCertificateChain(nullptr, server.get(), nullptr, anchors, &para, 0, nullptr,
                                 &raw_chain) == FALSE) {
-        return false;
+        return "no chain: " + winhttp_error_text(GetLastError());
     }
     ChainHandle chain(raw_chain);
     const DWORD status = chain->TrustStatus.dwErrorStatus;
     if (status == CERT_TRUST_NO_ERROR) {
-        return true;
+        return std::nullopt;
     }
     if ((status & ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT)) != 0 || chain->cChain == 0 ||
         chain->rgpChain[0]->cElement == 0) {
-        return false;
+        // The chain engine's CERT_TRUST_* error bits, for whoever reads the log.
+        char bits[32];
+        std::snprintf(bits, sizeof bits, "chain status 0x%08lx",
+                      static_cast<unsigned long>(status));
+        return std::string(bits);
     }
     // The root, signatures checked by the chain engine, must be one of the
     // anchors byte for byte.
@@ -244,10 +249,10 @@ bool chain_ends_at_anchor(HINTERNET request, HCERTSTORE anchors) {
                                             anchor->cbCertEncoded);
         if (anchor_bytes == root_bytes) {
             CertFreeCertificateContext(anchor);
-            return true;
+            return std::nullopt;
         }
     }
-    return false;
+    return "its root is not one of the CA file's";
 }
 
 // Where a request goes, as read from its URL.
@@ -384,8 +389,11 @@ Result<int, HttpError> exchange_head(HINTERNET r, const HttpRequest& request,
                            body_size, 0) == FALSE) {
         return fail(error(Kind::Send, url, winhttp_error_text(GetLastError())));
     }
-    if (anchors != nullptr && !chain_ends_at_anchor(r, anchors)) {
-        return fail(error(Kind::Send, url, "the server's certificate is not trusted"));
+    if (anchors != nullptr) {
+        if (const auto why = untrusted_chain(r, anchors)) {
+            return fail(
+                error(Kind::Send, url, "the server's certificate is not trusted (" + *why + ")"));
+        }
     }
     set_option(r, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT,
                static_cast<DWORD>(milliseconds_until(head_deadline)));
