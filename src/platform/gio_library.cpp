@@ -1,23 +1,12 @@
 #include "platform/gio_library.h"
 
-#include <initializer_list>
-
 #include "platform/shared_library.h"
 
 namespace kv::platform {
 namespace {
 
-Result<void, std::string> first_error(std::initializer_list<Result<void, std::string>> bound) {
-    for (const auto& one : bound) {
-        if (!one) {
-            return fail(one.error());
-        }
-    }
-    return {};
-}
-
 Result<void, std::string> bind_gio(const SharedLibrary& library, GioLibrary& gio) {
-    return first_error({
+    return all_bound({
         library.bind(gio.free, "g_free"),
         library.bind(gio.error_free, "g_error_free"),
         library.bind(gio.markup_escape_text, "g_markup_escape_text"),
@@ -70,7 +59,7 @@ Result<SecretLibrary, std::string> load_secret_library(const std::string& file) 
         return fail(std::move(library.error()));
     }
     SecretLibrary secret;
-    auto bound = first_error({
+    auto bound = all_bound({
         bind_gio(*library, secret.gio),
         library->bind(secret.service_get_type, "secret_service_get_type"),
         library->bind(secret.service_open_sync, "secret_service_open_sync"),

@@ -5,6 +5,7 @@
 // first action that needs them, and a library that cannot be loaded is an
 // error of that action, not a program that cannot start.
 
+#include <initializer_list>
 #include <string>
 
 #include "common/result.h"
@@ -39,5 +40,16 @@ class SharedLibrary {
     void* handle_;
     std::string file_;
 };
+
+// The first error among the results of a table's binds, or success when each
+// function was found.
+inline Result<void, std::string> all_bound(std::initializer_list<Result<void, std::string>> bound) {
+    for (const auto& one : bound) {
+        if (!one) {
+            return fail(one.error());
+        }
+    }
+    return {};
+}
 
 }  // namespace kv::platform
