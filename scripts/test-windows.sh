@@ -27,5 +27,5 @@ cleanup() {
 }
 trap cleanup EXIT
 wineserver -p >/dev/null 2>&1 &
-wineboot -i >/dev/null 2>&1
+"$root/scripts/wine-run.sh" wineboot.exe -i >/dev/null 2>&1
 ctest --preset windows -j "$jobs"
