@@ -6,7 +6,10 @@
 # GET /hello with the whole response kept in DIR/www/hello. The server sends
 # the authority's certificate too: Wine builds the chain only from what the
 # server sends. The answer has a Content-Length, as Wine does
-# not see the end of a TLS stream that the server leaves open.
+# not see the end of a TLS stream that the server leaves open. The keys are
+# RSA: Wine's crypt32 (8.0) finds an ECDSA signature invalid when its r or s
+# is shorter than 32 bytes, which one P-256 signature in about 128 is, and the
+# chain then fails the trust check that Windows passes.
 #   tls_fixture.sh start DIR   -> DIR/ca.pem, DIR/other-ca.pem, DIR/port
 #   tls_fixture.sh stop DIR
 set -euo pipefail
@@ -23,16 +26,16 @@ rm -rf "$dir"
 mkdir -p "$dir/www"
 cd "$dir"
 new_ca() {
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 \
     -keyout "$1.key" -out "$1.pem" -subj "/CN=$2" \
     -addext "basicConstraints=critical,CA:TRUE" \
     -addext "keyUsage=critical,keyCertSign,cRLSign" 2>/dev/null
 }
 new_ca ca "Korvendale test CA"
 new_ca other-ca "Korvendale other test CA"
-openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes \
+openssl req -newkey rsa:2048 -nodes \
   -keyout server.key -out server.csr -subj "/CN=127.0.0.1" 2>/dev/null
-printf '%s\n' "basicConstraints=critical,CA:FALSE" "keyUsage=critical,digitalSignature" \
+printf '%s\n' "basicConstraints=critical,CA:FALSE" "keyUsage=critical,digitalSignature,keyEncipherment" \
   "extendedKeyUsage=serverAuth" \
   "subjectAltName=IP:127.0.0.1,DNS:localhost,DNS:remote.test" >server.ext
 openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 \
